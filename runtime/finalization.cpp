@@ -1,0 +1,31 @@
+#include "runtime/finalization.h"
+
+namespace runtime {
+
+namespace {
+
+FinalizationStep startup_steps[MAX_STARTUP_STEPS];
+int startup_step_count = 0;
+FinalizationStep pending_output_writer = nullptr;
+
+}  // namespace
+
+void begin_startup_step(FinalizationStep finalize) {
+  if (startup_step_count < MAX_STARTUP_STEPS) startup_steps[startup_step_count++] = finalize;
+}
+
+void run_finalization_steps() {
+  // Each step is taken off before it runs, so that a failure inside it cannot run it twice.
+  while (startup_step_count > 0) {
+    const FinalizationStep finalize = startup_steps[--startup_step_count];
+    if (finalize != nullptr) finalize();
+  }
+}
+
+void set_pending_output_writer(FinalizationStep writer) { pending_output_writer = writer; }
+
+void write_pending_output() {
+  if (pending_output_writer != nullptr) pending_output_writer();
+}
+
+}  // namespace runtime
