@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runtime/extended_arithmetic.h"
+#include "runtime/extended.h"
 #include "textio/fixed_output.h"
 #include "textio/integer_input.h"
 #include "textio/text_channel.h"
@@ -11,6 +11,7 @@ namespace program {
 
 namespace {
 
+using runtime::Extended;
 using runtime::extended_sqrt;
 using runtime::store_double;
 using textio::check_io_status;
@@ -25,7 +26,7 @@ textio::TextChannel output_channel;
 
 // 32-bit two's complement arithmetic that wraps silently, without signed overflow.
 std::int32_t wrap(std::uint32_t bits) {
-  return static_cast<std::int32_t>(bits);  // modular since C++20, defined by the compiler before
+  return static_cast<std::int32_t>(bits);  // a modular conversion in C++20
 }
 std::int32_t wrapping_sub(std::int32_t a, std::int32_t b) {
   return wrap(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
@@ -76,18 +77,18 @@ void run_statements() {
 
   // Each operation in extended precision; each named result rounded to double at its
   // store and read back from the stored double.
-  const double side1 = store_double(extended_sqrt(static_cast<long double>(sum1)));
-  const double side2 = store_double(extended_sqrt(static_cast<long double>(sum2)));
-  const double side3 = store_double(extended_sqrt(static_cast<long double>(sum3)));
-  const long double perimeter =
-      (static_cast<long double>(side1) + static_cast<long double>(side2)) +
-      static_cast<long double>(side3);
-  const double half_perimeter = store_double(perimeter / 2.0L);
-  const long double s = half_perimeter;
-  long double t = s - static_cast<long double>(side1);
+  const double side1 = store_double(extended_sqrt(Extended(sum1)));
+  const double side2 = store_double(extended_sqrt(Extended(sum2)));
+  const double side3 = store_double(extended_sqrt(Extended(sum3)));
+  const Extended perimeter =
+      (Extended(side1) + Extended(side2)) +
+      Extended(side3);
+  const double half_perimeter = store_double(perimeter / Extended(2));
+  const Extended s = half_perimeter;
+  Extended t = s - Extended(side1);
   t = t * s;
-  t = t * (s - static_cast<long double>(side2));
-  t = t * (s - static_cast<long double>(side3));
+  t = t * (s - Extended(side2));
+  t = t * (s - Extended(side3));
   const double area = store_double(extended_sqrt(t));
 
   textio::bind_channel(output_channel, OUTPUT_NAME, sizeof OUTPUT_NAME - 1);
@@ -95,7 +96,7 @@ void run_statements() {
   check_io_status();
 
   textio::write_line_end(
-      textio::write_fixed(output_channel, static_cast<long double>(area), AREA_WIDTH,
+      textio::write_fixed(output_channel, Extended(area), AREA_WIDTH,
                           AREA_DECIMALS));
   check_io_status();
 

@@ -1,24 +1,25 @@
 #pragma once
-// The 80-bit extended arithmetic of the run: the x87 unit's long double, with named
-// results stored to double explicitly.
+// The x87 back end of the extended arithmetic: the unit's own 80-bit long double.
 #include <limits>
 
 namespace runtime {
 
 static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the x87 80-bit extended format");
+              "the x87 back end needs long double in the 80-bit extended format");
+
+using Extended = long double;
 
 // The x87 square root itself: no library wrapper that tests the sign or sets errno. Under
 // the run's control word a negative operand raises the invalid-operation fault at the
 // next waiting instruction, which is the store of the result.
-inline long double extended_sqrt(long double x) {
+inline Extended extended_sqrt(Extended x) {
   asm("fsqrt" : "+t"(x));
   return x;
 }
 
-// Rounds an extended value to double, the store of a named result. Not inlined into the
-// caller's arithmetic: the compiler may not keep the value in extended precision.
-inline double store_double(long double x) {
+// Rounds an extended value to double: the store of a named result. The volatile store
+// keeps the compiler from carrying the value on in extended precision.
+inline double store_double(Extended x) {
   volatile double stored = static_cast<double>(x);
   return stored;
 }
