@@ -1,0 +1,47 @@
+#pragma once
+// Runs a real executable in a scratch directory, as a user would, and captures what it
+// printed and how it ended.
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A fresh directory under the system's temporary folder, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  bool exists(const std::string& name) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+enum class StandardOutput { captured, closed, full };
+
+struct RunOptions {
+  StandardOutput standard_output = StandardOutput::captured;
+  std::vector<std::string> arguments;  // after the program's name
+};
+
+struct RunResult {
+  int exit_status = -1;   // -1 when ended by a signal
+  int signal = 0;         // the signal that ended it, 0 if none
+  std::string standard_output;
+  std::string standard_error;
+};
+
+RunResult run_binary(const std::string& binary, const std::string& directory,
+                     const RunOptions& options = {});
+
+// The real triangle_area under test.
+const std::string& triangle_area_path();
+
+}  // namespace test_support
