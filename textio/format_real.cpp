@@ -112,7 +112,9 @@ RealText format_real(Extended value, std::int32_t width, std::int32_t decimals) 
     return non_finite_text(fields, width);
   }
   const bool negative = fields.sign;  // set for negative zero too
-  const Extended magnitude = negative ? -value : value;
+  // The sign bit cleared: exact, and negative zero becomes zero.
+  const Extended magnitude =
+      runtime::extended_from_fields({false, fields.biased_exponent, fields.significand});
   if (decimals < 0) return exponent_text(normalize_decimal(magnitude), negative, width);
 
   if (decimals > MAX_DECIMALS) decimals = MAX_DECIMALS;
