@@ -20,8 +20,7 @@ from fractions import Fraction
 SEED = 20240611
 BIAS = 16383
 SIGNIFICAND_BITS = 64
-MIN_NORMAL_EXPONENT = 1 - BIAS                            # -16382
-QUANTUM_EXPONENT = MIN_NORMAL_EXPONENT - SIGNIFICAND_BITS + 1  # denormal spacing 2^-16445
+MIN_NORMAL_EXPONENT = 1 - BIAS  # -16382
 MAX_BIASED = 0x7FFF
 INFINITY = "inf"  # the only non-finite value the scaling can produce
 
