@@ -63,7 +63,7 @@ struct NormalizeCase {
   const char* digits;  // d0 d1 ... d18 of the scaled value, before any second rounding
 };
 
-const NormalizeCase NORMALIZE_CASES[] = {
+constexpr NormalizeCase NORMALIZE_CASES[] = {
     {0x1.8p+2, 0, "0600000000000000000"},
     {0x1.9p+3, 0, "1250000000000000000"},  // 12.5 stays: [1, 16), not [1, 10)
     {0x1.edd2f1a9fbe77p+6, 1, "1234560000000000031"},
@@ -116,7 +116,7 @@ struct DigitCase {
   const char* digits;  // d0 ... dn
 };
 
-const DigitCase DIGIT_CASES[] = {
+constexpr DigitCase DIGIT_CASES[] = {
     // n = 18: the conversion's own digits, rounded once, to even.
     {0x1p-1, 18, "0050000000000000000"},
     {0x1p-3, 18, "0012500000000000000"},

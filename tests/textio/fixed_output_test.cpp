@@ -19,7 +19,7 @@ using test_support::CallKind;
 using test_support::FakeOs;
 using textio::TextChannel;
 
-const runtime::Extended SIX = 6;
+constexpr runtime::Extended SIX = 6;
 
 class FixedOutputTest : public testing::Test {
  protected:

@@ -19,20 +19,21 @@ std::string format(Extended value, std::int32_t width, std::int32_t decimals) {
   return std::string(text.chars, text.length);
 }
 
-Extended from_fields(bool sign, std::uint16_t biased_exponent, std::uint64_t significand) {
+constexpr Extended from_fields(bool sign, std::uint16_t biased_exponent,
+                               std::uint64_t significand) {
   return runtime::extended_from_fields(ExtendedFields{sign, biased_exponent, significand});
 }
 
-const Extended PLUS_INFINITY = from_fields(false, 0x7FFF, 0x8000000000000000);
-const Extended MINUS_INFINITY = from_fields(true, 0x7FFF, 0x8000000000000000);
-const Extended QUIET_NAN = from_fields(false, 0x7FFF, 0xC000000000000000);
-const Extended NEGATIVE_NAN = from_fields(true, 0x7FFF, 0xC000000000000000);
-const Extended SIGNALLING_NAN = from_fields(false, 0x7FFF, 0x8000000000000001);
+constexpr Extended PLUS_INFINITY = from_fields(false, 0x7FFF, 0x8000000000000000);
+constexpr Extended MINUS_INFINITY = from_fields(true, 0x7FFF, 0x8000000000000000);
+constexpr Extended QUIET_NAN = from_fields(false, 0x7FFF, 0xC000000000000000);
+constexpr Extended NEGATIVE_NAN = from_fields(true, 0x7FFF, 0xC000000000000000);
+constexpr Extended SIGNALLING_NAN = from_fields(false, 0x7FFF, 0x8000000000000001);
 // All ones in the exponent but no integer bit: no infinity, so a NaN.
-const Extended PSEUDO_INFINITY = from_fields(false, 0x7FFF, 0);
-const Extended SMALLEST_EXTENDED = from_fields(false, 0, 1);
-const Extended LARGEST_EXTENDED = from_fields(false, 0x7FFE, 0xFFFFFFFFFFFFFFFF);
-const Extended PI = 0x1.921fb54442d18p+1;
+constexpr Extended PSEUDO_INFINITY = from_fields(false, 0x7FFF, 0);
+constexpr Extended SMALLEST_EXTENDED = from_fields(false, 0, 1);
+constexpr Extended LARGEST_EXTENDED = from_fields(false, 0x7FFE, 0xFFFFFFFFFFFFFFFF);
+constexpr Extended PI = 0x1.921fb54442d18p+1;
 
 struct ProgramCase {
   Extended value;
@@ -41,37 +42,37 @@ struct ProgramCase {
 
 // Width 8 and 2 decimals, the program's own field. The digits come from an 18-digit
 // conversion and are then rounded again, ties up: not the rounding of the stored value.
-const ProgramCase PROGRAM_CASES[] = {
+constexpr ProgramCase PROGRAM_CASES[] = {
     {0x1.8p+2, "    6.00"},
     {0x1p-1, "    0.50"},
-    {0x1p-3, "    0.13"},                    // 0.125: a tie, rounded up
-    {0x1.47ae147ae147bp-8, "    0.01"},      // 0.005
-    {0x1.5666666666666p+1, "    2.67"},      // 2.675 lies below and its digits show it
-    {0x1.70a3d70a3d70ap-5, "    0.05"},      // 0.045 lies below, but its 18 digits end 45
-    {0x1.1d70a3d70a3d7p+0, "    1.11"},      // 1.115
-    {0x1.3fd70a3d70a3dp+3, "    9.99"},      // 9.995
-    {0x1.3fdf3b645a1cbp+3, "   10.00"},      // 9.996 carries into a new digit
-    {0x1.9p+3, "   12.50"},                  // from 10 up the carry digit is shown
-    {0x1.edd2f1a9fbe77p+6, "  123.46"},      // 123.456
-    {0x1.81cd6c8b43958p+13, "12345.68"},     // 12345.678
-    {0x1.869ffeb851eb8p+16, "99999.99"},     // 99999.995
-    {0x1.312dp+23, "10000000.00"},           // 10^7: longer than the field, kept whole
+    {0x1p-3, "    0.13"},                 // 0.125: a tie, rounded up
+    {0x1.47ae147ae147bp-8, "    0.01"},   // 0.005
+    {0x1.5666666666666p+1, "    2.67"},   // 2.675 lies below and its digits show it
+    {0x1.70a3d70a3d70ap-5, "    0.05"},   // 0.045 lies below, but its 18 digits end 45
+    {0x1.1d70a3d70a3d7p+0, "    1.11"},   // 1.115
+    {0x1.3fd70a3d70a3dp+3, "    9.99"},   // 9.995
+    {0x1.3fdf3b645a1cbp+3, "   10.00"},   // 9.996 carries into a new digit
+    {0x1.9p+3, "   12.50"},               // from 10 up the carry digit is shown
+    {0x1.edd2f1a9fbe77p+6, "  123.46"},   // 123.456
+    {0x1.81cd6c8b43958p+13, "12345.68"},  // 12345.678
+    {0x1.869ffeb851eb8p+16, "99999.99"},  // 99999.995
+    {0x1.312dp+23, "10000000.00"},        // 10^7: longer than the field, kept whole
     {0x1.c6bf52634p+49, "1000000000000000.00"},
     {0x1.bc16d674ec8p+59, "1000000000000000000.00"},
     {0x1.158e460913dp+63, "10000000000000000000.00"},
-    {0x1.3426172c74d82p+116, "99999999999999996900000000000000000.00"},      // 10^35
-    {0x1.812f9cf7920e3p+119, "1000000000000000042000000000000000000.00"},    // 10^36
-    {0x1.f4bde5a83ddf4p+119, "1300000000000000070000000000000000000.00"},    // 1.3e36
-    {0x1.fffffffffffffp+119, "1329227995784915725000000000000000000.00"},    // below 2^120
+    {0x1.3426172c74d82p+116, "99999999999999996900000000000000000.00"},    // 10^35
+    {0x1.812f9cf7920e3p+119, "1000000000000000042000000000000000000.00"},  // 10^36
+    {0x1.f4bde5a83ddf4p+119, "1300000000000000070000000000000000000.00"},  // 1.3e36
+    {0x1.fffffffffffffp+119, "1329227995784915725000000000000000000.00"},  // below 2^120
     {0x1p+120, " 1.3E+0036"},                // 2^120: the exponent form from here up
     {0x1.002610102786ep+120, " 1.3E+0036"},  // 1.33e36
     {0x1.f98e7e04efb2ap+122, " 1.0E+0037"},  // 1.05e37: the last digit is cut
     {0x1.d6329f1c35ca5p+132, " 1.0E+0040"},  // 10^40
     {-0x1.8p+0, "   -1.50"},
-    {-0x1.0624dd2f1a9fcp-10, "   -0.00"},    // -0.001 keeps its sign
+    {-0x1.0624dd2f1a9fcp-10, "   -0.00"},  // -0.001 keeps its sign
     {0.0, "    0.00"},
     {-0.0, "   -0.00"},
-    {0x1.56e1fc2f8f359p-997, "    0.00"},    // 10^-300: far below 1, converted unscaled
+    {0x1.56e1fc2f8f359p-997, "    0.00"},  // 10^-300: far below 1, converted unscaled
     {PLUS_INFINITY, "    +Inf"},
     {MINUS_INFINITY, "    -Inf"},
     {QUIET_NAN, "     Nan"},
@@ -132,11 +133,11 @@ const FieldCase FIELD_CASES[] = {
     {-0x1.0624dd2f1a9fcp-10, 8, -1, "-1.0E-0003"},
     {0x1p-3, 8, -1, " 1.3E-0001"},
     {0x1.3fdf3b645a1cbp+3, 8, MIN_INT, " 1.0E+0001"},  // 9.996 carries into d0
-    {0x1.8ep+6, 8, -1, " 1.0E+0002"},                   // 99.5
-    {0x1.9p+3, 8, -1, " 1.2E+0001"},                    // 12.5: the 5 is cut
-    {0x1.fp+3, 8, -1, " 1.5E+0001"},                    // 15.5: cut, not rounded to 1.6
-    {0x0.0000000000001p-1022, 8, -1, " 4.9E-0324"},     // smallest double
-    {0x1.fffffffffffffp+1023, 8, -1, " 1.8E+0308"},     // largest double
+    {0x1.8ep+6, 8, -1, " 1.0E+0002"},                  // 99.5
+    {0x1.9p+3, 8, -1, " 1.2E+0001"},                   // 12.5: the 5 is cut
+    {0x1.fp+3, 8, -1, " 1.5E+0001"},                   // 15.5: cut, not rounded to 1.6
+    {0x0.0000000000001p-1022, 8, -1, " 4.9E-0324"},    // smallest double
+    {0x1.fffffffffffffp+1023, 8, -1, " 1.8E+0308"},    // largest double
     {SMALLEST_EXTENDED, 8, -1, " 3.6E-4951"},
     {LARGEST_EXTENDED, 8, -1, " 1.1E+4932"},  // 11.89... : the rounded digit is cut
     {LARGEST_EXTENDED, 8, 2, " 1.1E+4932"},
