@@ -19,14 +19,29 @@ namespace {
 
 using runtime::Extended;
 
-// volatile throughout: each operation is done, on the x87 unit, and its result stored.
+// The integer and memory faults are instructions of their own, not undefined behaviour
+// that a compiler or a sanitizer would act on first.
 void integer_divide_by_zero() {
-  volatile std::int32_t dividend = 1;
-  volatile std::int32_t zero = 0;
-  volatile std::int32_t quotient = dividend / zero;
-  (void)quotient;
+  asm volatile(
+      "xorl %%ecx, %%ecx\n\t"
+      "movl $1, %%eax\n\t"
+      "cltd\n\t"
+      "idivl %%ecx"
+      :
+      :
+      : "eax", "ecx", "edx");
 }
 
+void store_through(std::uintptr_t address) {
+  asm volatile("movl $1, (%0)" : : "r"(address) : "memory");
+}
+
+void access_violation() { store_through(0); }
+
+// A general-protection fault that is no privileged instruction.
+void non_canonical_access() { store_through(0x8000'0000'0000'0000); }
+
+// volatile throughout: each operation is done, on the x87 unit, and its result stored.
 void x87_divide_by_zero() {
   volatile Extended one = 1;
   volatile Extended zero = 0;
@@ -64,16 +79,6 @@ void x87_denormal_operand() {
   volatile Extended product = denormal * Extended(3);
   (void)product;
 }
-
-void store_through(std::uintptr_t address) {
-  volatile std::int32_t* volatile target = reinterpret_cast<volatile std::int32_t*>(address);
-  *target = 1;
-}
-
-void access_violation() { store_through(0); }
-
-// A general-protection fault that is no privileged instruction.
-void non_canonical_access() { store_through(0x8000'0000'0000'0000); }
 
 [[gnu::noinline]] std::uint32_t descend(volatile std::uint8_t* caller_frame) {
   volatile std::uint8_t frame[512];
