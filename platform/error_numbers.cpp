@@ -1,6 +1,6 @@
 #include "platform/error_numbers.h"
 
-#include <cerrno>
+#include <linux/errno.h>
 
 namespace platform {
 

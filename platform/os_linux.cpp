@@ -1,98 +1,115 @@
-// The platform layer on Linux: POSIX calls with errno translated to platform numbers.
+// The platform layer on Linux: direct system calls, with the kernel's error numbers
+// translated to the platform's. No C library function is called, so the same code runs
+// in a program linked without one.
 //
 // Linux has no mandatory share modes: while a channel is open other processes may write
 // the file too. No emulation is attempted; advisory locks would bind only cooperating
 // programs and would cost a system call per open.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <linux/errno.h>
 
 #include "platform/error_numbers.h"
+#include "platform/linux_syscall.h"
 #include "platform/os.h"
+#include "platform/thread_local_storage.h"
 
 namespace platform {
 
 namespace {
 
-thread_local OsError last_failure = 0;
+namespace k = kernel;
+
+PLATFORM_THREAD_LOCAL OsError last_failure = 0;
 
 OsHandle fail_with(OsError number) {
   last_failure = number;
   return INVALID_HANDLE;
 }
 
-OsHandle fail_with_errno() { return fail_with(translate_errno(errno)); }
-
 // Asks again while the call is interrupted by a signal: an interruption is no failure.
 template <typename Call>
-auto retry_interrupted(Call call) {
+long retry_interrupted(Call call) {
   for (;;) {
-    const auto result = call();
-    if (result != -1 || errno != EINTR) return result;
+    const long result = call();
+    if (result != -EINTR) return result;
   }
+}
+
+std::uint32_t file_mode(OsHandle handle, bool* known) {
+  k::KernelStat status;
+  *known = k::sys_fstat(static_cast<int>(handle), &status) == 0;
+  return status.mode & k::MODE_TYPE_MASK;
+}
+
+OsHandle open_file(const char* name, int flags) {
+  constexpr int CREATED_FILE_MODE = 0666;  // before the umask
+  const long fd = retry_interrupted([&] {
+    return k::sys_open(name, flags | k::OPEN_CLOSE_ON_EXEC | k::OPEN_NO_CONTROLLING_TERMINAL,
+                       CREATED_FILE_MODE);
+  });
+  if (fd < 0) return fail_with(translate_errno(static_cast<int>(-fd)));
+  return fd;
 }
 
 class LinuxOs final : public Os {
  public:
   OsHandle open_existing(const char* name) override {
-    const int fd = retry_interrupted(
-        [name] { return ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY); });
-    if (fd < 0) return fail_with_errno();
-    // open() accepts a directory for reading; the original platform refuses it here.
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-      ::close(fd);
+    const OsHandle fd = open_file(name, k::OPEN_READ_ONLY);
+    if (fd == INVALID_HANDLE) return fd;
+    // A directory opens for reading here; the original platform refuses it at the open.
+    bool known = false;
+    if (file_mode(fd, &known) == k::MODE_DIRECTORY && known) {
+      k::sys_close(static_cast<int>(fd));
       return fail_with(ERROR_ACCESS_DENIED);
     }
     return fd;
   }
 
   OsHandle create_or_empty(const char* name) override {
-    const int fd = retry_interrupted([name] {
-      return ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    });
-    return fd < 0 ? fail_with_errno() : fd;
+    return open_file(name, k::OPEN_WRITE_ONLY | k::OPEN_CREATE | k::OPEN_TRUNCATE);
   }
 
   OsHandle standard_handle(StandardHandle which) override {
     switch (which) {
-      case StandardHandle::input: return STDIN_FILENO;
-      case StandardHandle::output: return STDOUT_FILENO;
-      case StandardHandle::error: return STDERR_FILENO;
+      case StandardHandle::input: return 0;
+      case StandardHandle::output: return 1;
+      case StandardHandle::error: return 2;
     }
     return fail_with(ERROR_INVALID_HANDLE);
   }
 
   FileType file_type(OsHandle handle) override {
-    struct stat status;
-    if (::fstat(static_cast<int>(handle), &status) != 0) return FileType::unknown;
-    if (S_ISREG(status.st_mode)) return FileType::disk;
-    if (S_ISCHR(status.st_mode)) return FileType::character;
-    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return FileType::pipe;
-    return FileType::unknown;
+    bool known = false;
+    const std::uint32_t mode = file_mode(handle, &known);
+    if (!known) return FileType::unknown;
+    switch (mode) {
+      case k::MODE_REGULAR: return FileType::disk;
+      case k::MODE_CHARACTER_DEVICE: return FileType::character;
+      case k::MODE_FIFO:
+      case k::MODE_SOCKET: return FileType::pipe;
+      default: return FileType::unknown;
+    }
   }
 
   bool read(OsHandle handle, std::uint8_t* buffer, std::uint32_t want,
             std::uint32_t* got) override {
-    const ssize_t count = retry_interrupted(
-        [&] { return ::read(static_cast<int>(handle), buffer, want); });
+    const long count =
+        retry_interrupted([&] { return k::sys_read(static_cast<int>(handle), buffer, want); });
     if (count < 0) {
       *got = 0;
-      fail_with_errno();
+      fail_with(translate_errno(static_cast<int>(-count)));
       return false;
     }
     *got = static_cast<std::uint32_t>(count);
     return true;
   }
 
+  // A partial write goes on with the rest, so that a short write is never silent.
   bool write(OsHandle handle, const std::uint8_t* bytes, std::uint32_t count) override {
     while (count > 0) {
-      const ssize_t written = retry_interrupted(
-          [&] { return ::write(static_cast<int>(handle), bytes, count); });
+      const long written =
+          retry_interrupted([&] { return k::sys_write(static_cast<int>(handle), bytes, count); });
       if (written < 0) {
-        fail_with_errno();
+        fail_with(translate_errno(static_cast<int>(-written)));
         return false;
       }
       if (written == 0) {  // a device that takes nothing would otherwise loop for ever
@@ -106,10 +123,11 @@ class LinuxOs final : public Os {
   }
 
   bool close(OsHandle handle) override {
-    // Linux releases the descriptor even when close() is interrupted; asking again could
+    // Linux releases the descriptor even when close is interrupted; asking again could
     // close a descriptor opened meanwhile, so EINTR counts as success.
-    if (::close(static_cast<int>(handle)) == 0 || errno == EINTR) return true;
-    fail_with_errno();
+    const long result = k::sys_close(static_cast<int>(handle));
+    if (result == 0 || result == -EINTR) return true;
+    fail_with(translate_errno(static_cast<int>(-result)));
     return false;
   }
 
@@ -124,12 +142,12 @@ class LinuxOs final : public Os {
   void close_settings_key() override {}
 
   [[noreturn]] void exit_process(std::uint32_t status) override {
-    ::_exit(static_cast<int>(status));
+    k::sys_exit_group(static_cast<int>(status));
   }
 };
 
-LinuxOs linux_os;
-Os* current_os = &linux_os;
+constinit LinuxOs linux_os;
+constinit Os* current_os = &linux_os;
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 #include "runtime/io_status.h"
 
+#include "platform/thread_local_storage.h"
+
 namespace runtime {
 
 namespace {
-thread_local std::uint32_t pending_io_status = 0;
+PLATFORM_THREAD_LOCAL std::uint32_t pending_io_status = 0;
 }
 
 std::uint32_t io_status() { return pending_io_status; }

@@ -1,0 +1,134 @@
+// The real triangle_area run in a scratch directory, as a user runs it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/support/run_binary.h"
+
+namespace {
+
+using test_support::RunResult;
+using test_support::ScratchDir;
+
+RunResult run_in(const ScratchDir& dir, const test_support::RunOptions& options = {}) {
+  return test_support::run_binary(test_support::triangle_area_path(), dir.path(), options);
+}
+
+std::string lines(std::initializer_list<const char*> values) {
+  std::string text;
+  for (const char* value : values) text += std::string(value) + "\r\n";
+  return text;
+}
+
+// The one line of a run-time error: 29 characters and CR LF.
+testing::AssertionResult is_error_line(const std::string& out, int number) {
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "Runtime error %3d at ", number);
+  static const std::regex shape("Runtime error [ 0-9]{3} at [0-9A-F]{8}\r\n");
+  if (out.size() == 31 && out.compare(0, 21, prefix) == 0 && std::regex_match(out, shape)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "standard output was \"" << out << "\"";
+}
+
+std::string location_of(const std::string& error_line) { return error_line.substr(21, 8); }
+
+struct AreaCase {
+  const char* name;
+  std::string input;
+  const char* output;
+};
+
+const AreaCase AREA_CASES[] = {
+    {"example", lines({"0", "3", "0", "4", "0", "0"}), "    6.00\r\n"},
+    {"empty input", "", "    0.00\r\n"},
+    {"missing values", lines({"0", "3", "0", "4"}), "    6.00\r\n"},
+    {"square wraps to zero", lines({"0", "65536", "0", "0", "0", "0"}), "    0.00\r\n"},
+    {"largest side", lines({"0", "46340", "0", "0", "0", "0"}), "    0.00\r\n"},
+    {"extended arithmetic, not double",
+     lines({"0", "31846", "0", "17381", "0", "25547"}), "539777674.66\r\n"},
+};
+
+TEST(Program, WritesTheAreaAndNothingElse) {
+  for (const AreaCase& c : AREA_CASES) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("input.txt", c.input);
+    const RunResult result = run_in(dir);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.standard_output, "");
+    EXPECT_EQ(result.standard_error, "");
+    EXPECT_EQ(dir.read("output.txt"), c.output);
+  }
+}
+
+TEST(Program, IgnoresItsArguments) {
+  ScratchDir dir;
+  dir.write("input.txt", lines({"0", "3", "0", "4", "0", "0"}));
+  const RunResult result = run_in(dir, {test_support::StandardOutput::captured, {"-h", "x"}});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(dir.read("output.txt"), "    6.00\r\n");
+}
+
+TEST(Program, MissingInputEndsWithTwoAndCreatesNoOutput) {
+  ScratchDir dir;
+  const RunResult result = run_in(dir);
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_TRUE(is_error_line(result.standard_output, 2));
+  EXPECT_FALSE(dir.exists("output.txt"));
+}
+
+TEST(Program, MalformedValueLeavesAnExistingOutputAsItWas) {
+  ScratchDir dir;
+  dir.write("input.txt", lines({"1", "2", "12abc", "4"}));
+  dir.write("output.txt", "previous\r\n");
+  const RunResult result = run_in(dir);
+  EXPECT_EQ(result.exit_status, 106);
+  EXPECT_TRUE(is_error_line(result.standard_output, 106));
+  EXPECT_EQ(dir.read("output.txt"), "previous\r\n");
+}
+
+TEST(Program, OutputThatCannotBeCreatedIsAccessDenied) {
+  ScratchDir dir;
+  dir.write("input.txt", lines({"0", "3", "0", "4", "0", "0"}));
+  ASSERT_EQ(mkdir(dir.file("output.txt").c_str(), 0755), 0);
+  const RunResult result = run_in(dir);
+  EXPECT_EQ(result.exit_status, 5);
+  EXPECT_TRUE(is_error_line(result.standard_output, 5));
+}
+
+TEST(Program, InputThatIsADirectoryIsAccessDenied) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.file("input.txt").c_str(), 0755), 0);
+  const RunResult result = run_in(dir);
+  EXPECT_EQ(result.exit_status, 5);
+  EXPECT_FALSE(dir.exists("output.txt"));
+}
+
+TEST(Program, EachStatementShowsItsOwnLocationInEveryRun) {
+  ScratchDir first;
+  first.write("input.txt", "x\r\n");
+  ScratchDir third;
+  third.write("input.txt", lines({"1", "2", "x"}));
+  const RunResult at_first = run_in(first);
+  const RunResult at_first_again = run_in(first);
+  const RunResult at_third = run_in(third);
+  ASSERT_TRUE(is_error_line(at_first.standard_output, 106));
+  ASSERT_TRUE(is_error_line(at_third.standard_output, 106));
+  EXPECT_EQ(at_first.standard_output, at_first_again.standard_output);
+  EXPECT_NE(location_of(at_first.standard_output), location_of(at_third.standard_output));
+  EXPECT_NE(location_of(at_first.standard_output), "00000000");
+}
+
+TEST(Program, ClosedOrFullStandardOutputStillGivesTheNumber) {
+  for (const auto output : {test_support::StandardOutput::closed, test_support::StandardOutput::full}) {
+    ScratchDir dir;
+    const RunResult result = run_in(dir, {output, {}});
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.signal, 0);
+  }
+}
+
+}  // namespace
