@@ -92,9 +92,9 @@ struct KernelSignalStack {
 constexpr SignalSet signal_bit(int signal) { return SignalSet{1} << (signal - 1); }
 
 enum : unsigned long {
-  SIGNAL_INFO = 0x4,                // the handler takes the signal's information and context
-  SIGNAL_RESTORER = 0x04000000,     // x86-64 requires one: the return into the kernel
-  SIGNAL_ON_STACK = 0x08000000,     // the handler runs on the signal stack
+  SIGNAL_INFO = 0x4,             // the handler takes the signal's information and context
+  SIGNAL_RESTORER = 0x04000000,  // x86-64 requires one: the return into the kernel
+  SIGNAL_ON_STACK = 0x08000000,  // the handler runs on the signal stack
 };
 inline void* const SIGNAL_DEFAULT = nullptr;
 inline void* const SIGNAL_IGNORE = reinterpret_cast<void*>(1);

@@ -8,8 +8,8 @@ constexpr int MAX_INSTRUCTION_LENGTH = 15;
 constexpr std::uint8_t TWO_BYTE_ESCAPE = 0x0F;
 
 // Operand size, address size, lock, repeat and segment prefixes, then REX.
-constexpr std::uint8_t LEGACY_PREFIXES[] = {0x66, 0x67, 0xF0, 0xF2, 0xF3,
-                                            0x2E, 0x36, 0x3E, 0x26, 0x64, 0x65};
+constexpr std::uint8_t LEGACY_PREFIXES[] = {0x66, 0x67, 0xF0, 0xF2, 0xF3, 0x2E,
+                                            0x36, 0x3E, 0x26, 0x64, 0x65};
 constexpr std::uint8_t REX_FIRST = 0x40;
 constexpr std::uint8_t REX_LAST = 0x4F;
 

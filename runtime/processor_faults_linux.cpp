@@ -34,7 +34,7 @@ constexpr int FAULT_SIGNALS[] = {SIGFPE, SIGSEGV, SIGILL, SIGBUS, SIGTRAP, SIGIN
 constexpr int FAULT_SIGNAL_COUNT = sizeof FAULT_SIGNALS / sizeof FAULT_SIGNALS[0];
 
 // Enough for the kernel's signal frame with the largest register state, and the handler.
-constexpr std::size_t HANDLER_STACK_SIZE = 64 * 1024;
+constexpr std::size_t HANDLER_STACK_SIZE = std::size_t{64} << 10;
 alignas(16) unsigned char handler_stack[HANDLER_STACK_SIZE];
 
 k::KernelSignalAction previous_actions[FAULT_SIGNAL_COUNT];

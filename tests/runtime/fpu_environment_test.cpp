@@ -27,9 +27,7 @@ std::uint16_t stored_status_word() {
   return word;
 }
 
-void load_control_word(std::uint16_t word) {
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(word));
-}
+void load_control_word(std::uint16_t word) { asm volatile("fnclex\n\tfldcw %0" : : "m"(word)); }
 
 // Each test starts from the word of a fresh run, and leaves the unit and the stored word
 // as it found them. Between a load of the run's word and the restore, a test runs no
@@ -97,14 +95,15 @@ struct KeyboardCase {
 };
 
 constexpr KeyboardCase KEYBOARD_CASES[] = {
-    {7, 0x0D00, true},     {7, 0x0400, true},  {7, 0x7F0D01, true},  // only bits 8 to 15 count
-    {7, 0x000D, false},    {7, 0x0500, false}, {7, -1, false},
-    {4, 0x0D00, false},    {0, 0x0400, false},
+    {7, 0x0D00, true},  {7, 0x0400, true},  {7, 0x7F0D01, true},  // only bits 8 to 15 count
+    {7, 0x000D, false}, {7, 0x0500, false}, {7, -1, false},
+    {4, 0x0D00, false}, {0, 0x0400, false},
 };
 
 TEST_F(FpuEnvironment, Pc98KeyboardIsTypeSevenWithSubtype0D00Or0400) {
   for (const KeyboardCase& c : KEYBOARD_CASES) {
-    SCOPED_TRACE(testing::Message() << "type " << c.type << " sub-type 0x" << std::hex << c.subtype);
+    SCOPED_TRACE(testing::Message()
+                 << "type " << c.type << " sub-type 0x" << std::hex << c.subtype);
     FakeOs os;
     os.keyboard_types[0] = c.type;
     os.keyboard_types[1] = c.subtype;

@@ -30,7 +30,7 @@ constexpr FaultRun FAULT_RUNS[] = {
     {"illegal-instruction", 255, true},
     {"hlt", 218, true},
     {"cli", 218, true},
-    {"control-c", 217, false},   // arrives inside the C library's kill()
+    {"control-c", 217, false},  // arrives inside the C library's kill()
     {"sigsegv-sent", 255, false},
     {"broken-pipe", 232, true},  // the pipe's error number, located after the check
     {"x87-inexact-result", 0, true},

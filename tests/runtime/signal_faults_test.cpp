@@ -1,11 +1,10 @@
-#include "runtime/signal_faults_linux.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdint>
 
 #include "runtime/fault_table.h"
+#include "runtime/signal_faults_linux.h"
 
 namespace {
 
@@ -16,12 +15,23 @@ struct FaultCase {
 
 // The codes as literals, so that a wrong constant shows.
 constexpr FaultCase FAULT_CASES[] = {
-    {0xC0000094, 200}, {0xC000008E, 200}, {0xC000008C, 201}, {0xC00000FD, 202},
-    {0xC0000091, 205}, {0xC0000093, 206}, {0xC000008D, 206}, {0xC0000090, 207},
-    {0xC000008F, 207}, {0xC0000092, 207}, {0xC0000095, 215}, {0xC0000005, 216},
-    {0xC000013A, 217}, {0xC0000096, 218},
-    {0xC000001D, 255},  // illegal instruction: no row
-    {0x80000003, 255},  // breakpoint
+    {0xC0000094, 200},
+    {0xC000008E, 200},
+    {0xC000008C, 201},
+    {0xC00000FD, 202},
+    {0xC0000091, 205},
+    {0xC0000093, 206},
+    {0xC000008D, 206},
+    {0xC0000090, 207},
+    {0xC000008F, 207},
+    {0xC0000092, 207},
+    {0xC0000095, 215},
+    {0xC0000005, 216},
+    {0xC000013A, 217},
+    {0xC0000096, 218},
+    // Illegal instruction and breakpoint have no row.
+    {0xC000001D, 255},
+    {0x80000003, 255},
     {0, 255},
 };
 
@@ -61,7 +71,8 @@ const SignalCase SIGNAL_CASES[] = {
     {"write to read-only page", SIGSEGV, SEGV_ACCERR, 0x5555'0000'1000, nullptr, 216},
     {"call at the end of the stack", SIGSEGV, SEGV_MAPERR, STACK_POINTER - 8, nullptr, 202},
     {"red zone at the end of the stack", SIGSEGV, SEGV_MAPERR, STACK_POINTER - 128, nullptr, 202},
-    {"new frame at the end of the stack", SIGSEGV, SEGV_ACCERR, STACK_POINTER + 0x4000, nullptr, 202},
+    {"new frame at the end of the stack", SIGSEGV, SEGV_ACCERR, STACK_POINTER + 0x4000, nullptr,
+     202},
     {"far below the stack pointer", SIGSEGV, SEGV_MAPERR, STACK_POINTER - 0x10000, nullptr, 216},
     {"far above the stack pointer", SIGSEGV, SEGV_MAPERR, STACK_POINTER + 0x200000, nullptr, 216},
     {"SIGSEGV sent near the stack", SIGSEGV, SI_USER, STACK_POINTER, nullptr, 255},
