@@ -48,15 +48,16 @@ inline std::uint64_t round_to_uint64(Extended x) {
 
 // The x87 square root itself: no library wrapper that tests the sign or sets errno. Under
 // the run's control word a negative operand raises the invalid-operation fault at the
-// next waiting instruction, which is the store of the result.
-inline Extended extended_sqrt(Extended x) {
+// next waiting instruction, which is the store of the result. Always inlined, also in
+// unoptimised builds, so that the fault shows where the square root is taken.
+[[gnu::always_inline]] inline Extended extended_sqrt(Extended x) {
   asm("fsqrt" : "+t"(x));
   return x;
 }
 
 // Rounds an extended value to double: the store of a named result. The volatile store
 // keeps the compiler from carrying the value on in extended precision.
-inline double store_double(Extended x) {
+[[gnu::always_inline]] inline double store_double(Extended x) {
   volatile double stored = static_cast<double>(x);
   return stored;
 }
