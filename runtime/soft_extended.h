@@ -4,7 +4,10 @@
 //
 // Encodings of operands, as the x87 unit (80387 and later) reads them:
 // - exponent 0: zero, or a denormal; a pseudo-denormal (exponent 0, integer bit set) is
-//   read as the denormal it would be with exponent 1. Both raise the denormal exception.
+//   read as the value it would have with exponent 1. Both raise the denormal exception
+//   where the x87 unit does: in arithmetic, comparisons and round_to_integer, but not in
+//   the stores to double or to an integer, and not when the same operation divides by
+//   zero or takes the square root of a negative value.
 // - exponent 1 to 32766 with the integer bit clear (unnormals, pseudo-zeros), and
 //   exponent 32767 with the integer bit clear (pseudo-infinities, pseudo-NaNs), are
 //   unsupported: an operation on them is invalid and gives the indefinite NaN.
@@ -41,8 +44,8 @@ class SoftExtended {
                                           std::uint64_t significand) {
     SoftExtended x;
     x.significand_ = significand;
-    x.sign_exponent_ = static_cast<std::uint16_t>((negative ? 0x8000 : 0) |
-                                                  (biased_exponent & SOFT_MAX_EXPONENT));
+    x.sign_exponent_ =
+        static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (biased_exponent & SOFT_MAX_EXPONENT));
     return x;
   }
 

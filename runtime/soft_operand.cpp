@@ -10,8 +10,8 @@ Operand unpack_special(bool negative, std::uint64_t significand) {
     if ((significand << 1) == 0) {
       kind = OperandKind::infinity;
     } else {
-      kind = (significand & SOFT_QUIET_BIT) != 0 ? OperandKind::quiet_nan
-                                                 : OperandKind::signaling_nan;
+      kind =
+          (significand & SOFT_QUIET_BIT) != 0 ? OperandKind::quiet_nan : OperandKind::signaling_nan;
     }
   }
   return Operand{kind, negative, false, 0, significand};
@@ -48,8 +48,8 @@ Operand unpack(SoftExtended x) {
   return Operand{OperandKind::finite, negative, false, exponent, significand};
 }
 
-bool decide_by_nan_operands(SoftExtended a, const Operand& x, SoftExtended b,
-                            const Operand& y, SoftExtended* result, SoftExceptions* raised) {
+bool decide_by_nan_operands(SoftExtended a, const Operand& x, SoftExtended b, const Operand& y,
+                            SoftExtended* result, SoftExceptions* raised) {
   if (x.kind == OperandKind::unsupported || y.kind == OperandKind::unsupported) {
     *raised |= SOFT_INVALID;
     *result = SOFT_INDEFINITE;

@@ -33,9 +33,7 @@ constexpr bool is_nan_kind(OperandKind k) {
   return k == OperandKind::quiet_nan || k == OperandKind::signaling_nan;
 }
 
-constexpr SoftExtended soft_zero(bool negative) {
-  return SoftExtended::from_bits(negative, 0, 0);
-}
+constexpr SoftExtended soft_zero(bool negative) { return SoftExtended::from_bits(negative, 0, 0); }
 
 constexpr SoftExtended soft_infinity(bool negative) {
   return SoftExtended::from_bits(negative, SOFT_MAX_EXPONENT, SOFT_INTEGER_BIT);
@@ -50,8 +48,8 @@ constexpr SoftExtended quieted(SoftExtended nan) {
 // The result of a binary operation when an operand is unsupported (the indefinite NaN)
 // or a NaN (the NaN the x87 unit chooses, quieted); adds the invalid exception where due.
 // Returns false, and leaves `result` alone, when neither operand is such.
-bool decide_by_nan_operands(SoftExtended a, const Operand& x, SoftExtended b,
-                            const Operand& y, SoftExtended* result, SoftExceptions* raised);
+bool decide_by_nan_operands(SoftExtended a, const Operand& x, SoftExtended b, const Operand& y,
+                            SoftExtended* result, SoftExceptions* raised);
 
 // The denormal exception for operands that are denormals.
 constexpr SoftExceptions denormal_exceptions(const Operand& x, const Operand& y) {

@@ -43,8 +43,7 @@ SoftExtended sqrt_finite(const Operand& x, SoftExceptions* raised) {
     below = 1;
   }
   const std::int32_t exponent = SOFT_EXPONENT_BIAS + 63 + (power - shift) / 2;
-  return round_to_extended(WideValue{false, exponent, (Uint128{r.root} << 64) | below},
-                           raised);
+  return round_to_extended(WideValue{false, exponent, (Uint128{r.root} << 64) | below}, raised);
 }
 
 SoftExtended sqrt_operand(SoftExtended a, const Operand& x, SoftExceptions* raised) {

@@ -149,8 +149,8 @@ OperandPair OperandGenerator::for_addition() {
                                        s | SOFT_INTEGER_BIT)};
   }
   // about half a unit in the last place of a
-  const SoftExtended half = SoftExtended::from_bits(
-      chance(50), 0, chance(50) ? SOFT_INTEGER_BIT : normal_significand());
+  const SoftExtended half =
+      SoftExtended::from_bits(chance(50), 0, chance(50) ? SOFT_INTEGER_BIT : normal_significand());
   return {a, with_exponent(half, ea - 64 + between(-1, 1))};
 }
 
@@ -266,7 +266,8 @@ SoftExtended OperandGenerator::for_double() {
     const std::int32_t k = 11 + std::max(0, -1022 - unbiased);
     s = with_tie(s, static_cast<std::uint32_t>(std::min(k, 63))) | SOFT_INTEGER_BIT;
   }
-  return SoftExtended::from_bits(chance(50), static_cast<std::uint16_t>(SOFT_EXPONENT_BIAS + unbiased), s);
+  return SoftExtended::from_bits(chance(50),
+                                 static_cast<std::uint16_t>(SOFT_EXPONENT_BIAS + unbiased), s);
 }
 
 SoftExtended OperandGenerator::for_integer() {
@@ -277,7 +278,8 @@ SoftExtended OperandGenerator::for_integer() {
   if (chance(40) && fraction_bits >= 1) {  // a tie at the binary point: n + 1/2
     s = with_tie(s, static_cast<std::uint32_t>(std::min(fraction_bits, 64))) | SOFT_INTEGER_BIT;
   }
-  return SoftExtended::from_bits(chance(50), static_cast<std::uint16_t>(SOFT_EXPONENT_BIAS + unbiased), s);
+  return SoftExtended::from_bits(chance(50),
+                                 static_cast<std::uint16_t>(SOFT_EXPONENT_BIAS + unbiased), s);
 }
 
 std::uint64_t OperandGenerator::double_bits() {

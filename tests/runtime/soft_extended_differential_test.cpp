@@ -207,7 +207,8 @@ TEST_F(SoftExtendedDifferential, FromDouble) {
   run_cases([](OperandGenerator& g) {
     const std::uint64_t bits = g.double_bits();
     Observed seen{};
-    const SoftExtended r = observe([&] { return SoftExtended(std::bit_cast<double>(bits)); }, &seen);
+    const SoftExtended r =
+        observe([&] { return SoftExtended(std::bit_cast<double>(bits)); }, &seen);
     const std::string d = difference(x87::load_double(bits), r, seen);
     return d.empty() ? d : show(bits) + d;
   });
@@ -225,8 +226,8 @@ TEST_F(SoftExtendedDifferential, FromInt32) {
 
 // Each operator against the instruction the compiler uses for it on long double.
 template <typename Hardware, typename Soft>
-std::string comparison_difference(SoftExtended a, SoftExtended b, Hardware hardware,
-                                  Soft soft, bool (*holds)(Order)) {
+std::string comparison_difference(SoftExtended a, SoftExtended b, Hardware hardware, Soft soft,
+                                  bool (*holds)(Order)) {
   const x87::Result<Order> h = hardware(a, b);
   Observed seen{};
   const bool r = observe([&] { return soft(a, b); }, &seen);
@@ -268,8 +269,9 @@ TEST_F(SoftExtendedDifferential, CompareSignaling) {
 runtime::SoftClass examined_class(std::uint16_t status) {
   const int code = ((status >> 14) & 1) << 2 | ((status >> 10) & 1) << 1 | ((status >> 8) & 1);
   constexpr runtime::SoftClass CLASSES[] = {
-      runtime::SoftClass::unsupported, runtime::SoftClass::nan,  runtime::SoftClass::normal,
-      runtime::SoftClass::infinity,    runtime::SoftClass::zero, runtime::SoftClass::unsupported,
+      runtime::SoftClass::unsupported, runtime::SoftClass::nan,
+      runtime::SoftClass::normal,      runtime::SoftClass::infinity,
+      runtime::SoftClass::zero,        runtime::SoftClass::unsupported,
       runtime::SoftClass::denormal,    runtime::SoftClass::unsupported};
   return CLASSES[code];
 }

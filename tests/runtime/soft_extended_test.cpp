@@ -1,5 +1,7 @@
 // SoftExtended beyond the differential test: the run-time error numbers its fault hook
 // receives, and the program's Heron sequence computed with it against the x87 back end.
+#include "runtime/soft_extended.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,7 +11,6 @@
 
 #include "runtime/extended_x87.h"
 #include "runtime/soft_exceptions.h"
-#include "runtime/soft_extended.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ const SoftExtended LARGEST = SoftExtended::from_bits(false, 0x7FFE, ~std::uint64
 const SoftExtended SMALLEST_NORMAL = SoftExtended::from_bits(false, 1, runtime::SOFT_INTEGER_BIT);
 const SoftExtended QUIET_NAN = SoftExtended::from_bits(false, 0x7FFF, 0xC000000000000001);
 const SoftExtended SIGNALING_NAN = SoftExtended::from_bits(false, 0x7FFF, 0x8000000000000001);
-const SoftExtended POSITIVE_INFINITY = SoftExtended::from_bits(false, 0x7FFF, runtime::SOFT_INTEGER_BIT);
+const SoftExtended POSITIVE_INFINITY =
+    SoftExtended::from_bits(false, 0x7FFF, runtime::SOFT_INTEGER_BIT);
 const SoftExtended UNNORMAL = SoftExtended::from_bits(false, 0x3FFF, 1);
 
 struct FaultCase {
@@ -59,13 +61,15 @@ const FaultCase FAULT_CASES[] = {
     {"2^64 to int64", [] { runtime::to_int64(SoftExtended(1.8446744073709552e19)); }, 207},
     {"1 / 0", [] { (void)(SoftExtended(1) / SoftExtended(0)); }, 200},
     {"largest * 2", [] { (void)(LARGEST * SoftExtended(2)); }, 205},
-    {"1e300^2 to double", [] { runtime::store_double(SoftExtended(1e300) * SoftExtended(1e300)); }, 205},
+    {"1e300^2 to double", [] { runtime::store_double(SoftExtended(1e300) * SoftExtended(1e300)); },
+     205},
     {"NaN == 1", [] { (void)(QUIET_NAN == SoftExtended(1)); }, 0},
     {"quiet NaN + 1", [] { (void)(QUIET_NAN + SoftExtended(1)); }, 0},
     {"1 / 3", [] { (void)(SoftExtended(1) / SoftExtended(3)); }, 0},
     {"smallest normal / 3", [] { (void)(SMALLEST_NORMAL / SoftExtended(3)); }, 0},
     {"1e-320 + 0", [] { (void)(SoftExtended(1e-320) + SoftExtended(0)); }, 0},
-    {"1e-300^2 to double", [] { runtime::store_double(SoftExtended(1e-300) * SoftExtended(1e-300)); }, 0},
+    {"1e-300^2 to double",
+     [] { runtime::store_double(SoftExtended(1e-300) * SoftExtended(1e-300)); }, 0},
 };
 
 TEST(SoftExtendedFaults, HookGetsTheRunTimeErrorNumber) {
@@ -128,8 +132,8 @@ testing::AssertionResult same_area(std::int32_t d1, std::int32_t d2, std::int32_
   const auto soft = std::bit_cast<std::uint64_t>(heron_area<SoftExtended>(sum1, sum2, sum3));
   const auto x87 = std::bit_cast<std::uint64_t>(heron_area<long double>(sum1, sum2, sum3));
   if (soft == x87) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "differences " << d1 << ", " << d2 << ", " << d3
-                                     << ": soft " << soft << " x87 " << x87;
+  return testing::AssertionFailure()
+         << "differences " << d1 << ", " << d2 << ", " << d3 << ": soft " << soft << " x87 " << x87;
 }
 
 struct TriangleCase {

@@ -12,34 +12,38 @@ SoftExceptions flags_of(std::uint16_t status) {
 }
 
 // One instruction on st(0) = a and st(1) = b; the result is stored from st(0).
-#define X87_BINARY(name, instruction)                                             \
-  Result<SoftExtended> name(SoftExtended a, SoftExtended b) {                     \
-    SoftExtended r = SoftExtended::from_bits(false, 0, 0);                        \
-    std::uint16_t status = 0;                                                     \
-    asm volatile("fnclex\n\t"                                                     \
-                 "fldt %[b]\n\t"                                                  \
-                 "fldt %[a]\n\t" instruction " %%st(1), %%st\n\t"                 \
-                 "fstpt %[r]\n\t"                                                 \
-                 "fstp %%st(0)\n\t"                                               \
-                 "fnstsw %[status]"                                               \
-                 : [r] "=m"(r), [status] "=m"(status)                             \
-                 : [a] "m"(a), [b] "m"(b)                                         \
-                 : "st", "st(1)");                                                \
-    return {r, flags_of(status)};                                                 \
+#define X87_BINARY(name, instruction)                         \
+  Result<SoftExtended> name(SoftExtended a, SoftExtended b) { \
+    SoftExtended r = SoftExtended::from_bits(false, 0, 0);    \
+    std::uint16_t status = 0;                                 \
+    asm volatile(                                             \
+        "fnclex\n\t"                                          \
+        "fldt %[b]\n\t"                                       \
+        "fldt %[a]\n\t" instruction                           \
+        " %%st(1), %%st\n\t"                                  \
+        "fstpt %[r]\n\t"                                      \
+        "fstp %%st(0)\n\t"                                    \
+        "fnstsw %[status]"                                    \
+        : [r] "=m"(r), [status] "=m"(status)                  \
+        : [a] "m"(a), [b] "m"(b)                              \
+        : "st", "st(1)");                                     \
+    return {r, flags_of(status)};                             \
   }
 
-#define X87_UNARY(name, instruction)                                              \
-  Result<SoftExtended> name(SoftExtended a) {                                     \
-    SoftExtended r = SoftExtended::from_bits(false, 0, 0);                        \
-    std::uint16_t status = 0;                                                     \
-    asm volatile("fnclex\n\t"                                                     \
-                 "fldt %[a]\n\t" instruction "\n\t"                               \
-                 "fstpt %[r]\n\t"                                                 \
-                 "fnstsw %[status]"                                               \
-                 : [r] "=m"(r), [status] "=m"(status)                             \
-                 : [a] "m"(a)                                                     \
-                 : "st");                                                         \
-    return {r, flags_of(status)};                                                 \
+#define X87_UNARY(name, instruction)                       \
+  Result<SoftExtended> name(SoftExtended a) {              \
+    SoftExtended r = SoftExtended::from_bits(false, 0, 0); \
+    std::uint16_t status = 0;                              \
+    asm volatile(                                          \
+        "fnclex\n\t"                                       \
+        "fldt %[a]\n\t" instruction                        \
+        "\n\t"                                             \
+        "fstpt %[r]\n\t"                                   \
+        "fnstsw %[status]"                                 \
+        : [r] "=m"(r), [status] "=m"(status)               \
+        : [a] "m"(a)                                       \
+        : "st");                                           \
+    return {r, flags_of(status)};                          \
   }
 
 Order order_of(bool below, bool zero, bool parity) {
@@ -55,9 +59,7 @@ X87MaskedScope::X87MaskedScope() {
   asm volatile("fninit\n\tfldcw %0" : : "m"(ALL_MASKED_CONTROL));
 }
 
-X87MaskedScope::~X87MaskedScope() {
-  asm volatile("fnclex\n\tfldcw %0" : : "m"(saved_control_));
-}
+X87MaskedScope::~X87MaskedScope() { asm volatile("fnclex\n\tfldcw %0" : : "m"(saved_control_)); }
 
 X87_BINARY(add, "fadd")
 X87_BINARY(subtract, "fsub")
@@ -111,11 +113,12 @@ Result<Order> compare_quiet(SoftExtended a, SoftExtended b) {
   bool zero = false;
   bool parity = false;
   std::uint16_t status = 0;
-  asm volatile("fnclex\n\tfldt %[b]\n\tfldt %[a]\n\tfucomip %%st(1), %%st\n\t"
-               "fstp %%st(0)\n\tfnstsw %[status]"
-               : "=@ccb"(below), "=@ccz"(zero), "=@ccp"(parity), [status] "=m"(status)
-               : [a] "m"(a), [b] "m"(b)
-               : "st", "st(1)");
+  asm volatile(
+      "fnclex\n\tfldt %[b]\n\tfldt %[a]\n\tfucomip %%st(1), %%st\n\t"
+      "fstp %%st(0)\n\tfnstsw %[status]"
+      : "=@ccb"(below), "=@ccz"(zero), "=@ccp"(parity), [status] "=m"(status)
+      : [a] "m"(a), [b] "m"(b)
+      : "st", "st(1)");
   return {order_of(below, zero, parity), flags_of(status)};
 }
 
@@ -124,11 +127,12 @@ Result<Order> compare_signaling(SoftExtended a, SoftExtended b) {
   bool zero = false;
   bool parity = false;
   std::uint16_t status = 0;
-  asm volatile("fnclex\n\tfldt %[b]\n\tfldt %[a]\n\tfcomip %%st(1), %%st\n\t"
-               "fstp %%st(0)\n\tfnstsw %[status]"
-               : "=@ccb"(below), "=@ccz"(zero), "=@ccp"(parity), [status] "=m"(status)
-               : [a] "m"(a), [b] "m"(b)
-               : "st", "st(1)");
+  asm volatile(
+      "fnclex\n\tfldt %[b]\n\tfldt %[a]\n\tfcomip %%st(1), %%st\n\t"
+      "fstp %%st(0)\n\tfnstsw %[status]"
+      : "=@ccb"(below), "=@ccz"(zero), "=@ccp"(parity), [status] "=m"(status)
+      : [a] "m"(a), [b] "m"(b)
+      : "st", "st(1)");
   return {order_of(below, zero, parity), flags_of(status)};
 }
 
