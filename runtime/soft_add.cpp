@@ -59,7 +59,7 @@ SoftExtended add_special(const Operand& x, const Operand& y, SoftExceptions* rai
   return round_to_extended(widen(other.negative, other.exponent, other.significand), raised);
 }
 
-SoftExtended add_signed(SoftExtended a, SoftExtended b, bool subtract) {
+SoftExtended add_signed(SoftExtended a, SoftExtended b, bool subtract, const void* operation) {
   SoftExceptions raised = 0;
   const Operand x = unpack(a);
   Operand y = unpack(b);
@@ -73,18 +73,18 @@ SoftExtended add_signed(SoftExtended a, SoftExtended b, bool subtract) {
       result = add_special(x, y, &raised);
     }
   }
-  raise_soft_exceptions(raised);
+  raise_soft_exceptions(raised, operation);
   return result;
 }
 
 }  // namespace
 
-SoftExtended operator+(SoftExtended a, SoftExtended b) { return add_signed(a, b, false); }
+SoftExtended operator+(SoftExtended a, SoftExtended b) {
+  return add_signed(a, b, false, __builtin_return_address(0));
+}
 
-SoftExtended operator-(SoftExtended a, SoftExtended b) { return add_signed(a, b, true); }
-
-SoftExtended& SoftExtended::operator+=(SoftExtended other) { return *this = *this + other; }
-
-SoftExtended& SoftExtended::operator-=(SoftExtended other) { return *this = *this - other; }
+SoftExtended operator-(SoftExtended a, SoftExtended b) {
+  return add_signed(a, b, true, __builtin_return_address(0));
+}
 
 }  // namespace runtime

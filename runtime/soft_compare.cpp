@@ -34,7 +34,7 @@ Order compare_values(const Operand& x, const Operand& y) {
 
 // A quiet comparison is invalid only for a signaling NaN or an unsupported encoding; a
 // signaling one for every NaN as well.
-Order compare(SoftExtended a, SoftExtended b, bool signaling) {
+Order compare(SoftExtended a, SoftExtended b, bool signaling, const void* operation) {
   const Operand x = unpack(a);
   const Operand y = unpack(b);
   SoftExceptions raised = 0;
@@ -49,27 +49,35 @@ Order compare(SoftExtended a, SoftExtended b, bool signaling) {
     raised |= denormal_exceptions(x, y);
     order = compare_values(x, y);
   }
-  raise_soft_exceptions(raised);
+  raise_soft_exceptions(raised, operation);
   return order;
 }
 
 }  // namespace
 
-bool operator==(SoftExtended a, SoftExtended b) { return compare(a, b, false) == Order::equal; }
+bool operator==(SoftExtended a, SoftExtended b) {
+  return compare(a, b, false, __builtin_return_address(0)) == Order::equal;
+}
 
-bool operator!=(SoftExtended a, SoftExtended b) { return compare(a, b, false) != Order::equal; }
+bool operator!=(SoftExtended a, SoftExtended b) {
+  return compare(a, b, false, __builtin_return_address(0)) != Order::equal;
+}
 
-bool operator<(SoftExtended a, SoftExtended b) { return compare(a, b, true) == Order::less; }
+bool operator<(SoftExtended a, SoftExtended b) {
+  return compare(a, b, true, __builtin_return_address(0)) == Order::less;
+}
 
 bool operator<=(SoftExtended a, SoftExtended b) {
-  const Order order = compare(a, b, true);
+  const Order order = compare(a, b, true, __builtin_return_address(0));
   return order == Order::less || order == Order::equal;
 }
 
-bool operator>(SoftExtended a, SoftExtended b) { return compare(a, b, true) == Order::greater; }
+bool operator>(SoftExtended a, SoftExtended b) {
+  return compare(a, b, true, __builtin_return_address(0)) == Order::greater;
+}
 
 bool operator>=(SoftExtended a, SoftExtended b) {
-  const Order order = compare(a, b, true);
+  const Order order = compare(a, b, true, __builtin_return_address(0));
   return order == Order::greater || order == Order::equal;
 }
 

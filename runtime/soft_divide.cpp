@@ -56,10 +56,8 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
       result = divide_special(x, y, negative, &raised);
     }
   }
-  raise_soft_exceptions(raised);
+  raise_soft_exceptions(raised, __builtin_return_address(0));
   return result;
 }
-
-SoftExtended& SoftExtended::operator/=(SoftExtended other) { return *this = *this / other; }
 
 }  // namespace runtime

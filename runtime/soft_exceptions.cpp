@@ -1,5 +1,7 @@
 #include "runtime/soft_exceptions.h"
 
+#include "platform/thread_local_storage.h"
+
 namespace runtime {
 
 SoftFaultHook soft_extended_fault_hook = nullptr;
@@ -7,7 +9,7 @@ SoftFaultHook soft_extended_fault_hook = nullptr;
 namespace {
 
 // Per thread, as the status word of the unit is.
-thread_local SoftExceptions sticky_flags = 0;
+PLATFORM_THREAD_LOCAL SoftExceptions sticky_flags = 0;
 
 constexpr std::uint8_t INVALID_OPERATION_ERROR = 207;
 constexpr std::uint8_t DIVISION_BY_ZERO_ERROR = 200;
@@ -26,10 +28,10 @@ std::uint8_t soft_fault_number(SoftExceptions raised) {
   return 0;
 }
 
-void raise_soft_exceptions(SoftExceptions raised) {
+void raise_soft_exceptions(SoftExceptions raised, const void* operation) {
   sticky_flags |= raised;
   if ((raised & SOFT_FAULTS) != 0 && soft_extended_fault_hook != nullptr) {
-    soft_extended_fault_hook(soft_fault_number(raised));
+    soft_extended_fault_hook(soft_fault_number(raised), operation);
   }
 }
 

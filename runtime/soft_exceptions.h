@@ -19,11 +19,13 @@ constexpr SoftExceptions SOFT_INEXACT = 0x20;
 // The exceptions that are faults under the run's control word.
 constexpr SoftExceptions SOFT_FAULTS = SOFT_INVALID | SOFT_ZERO_DIVIDE | SOFT_OVERFLOW;
 
-// Receives the run-time error number of a fault: 207 invalid operation, 200 division by
-// zero, 205 overflow. The run-time points it at its run-time error path, which does not
-// return. A hook that returns lets the operation finish with the result the x87 unit
-// gives for a masked exception (the indefinite NaN, an infinity), so that tests can go on.
-using SoftFaultHook = void (*)(std::uint8_t run_error_number);
+// Receives the run-time error number of a fault (207 invalid operation, 200 division by
+// zero, 205 overflow) and the point of the program that asked for the operation: the
+// return address of the operation's call. The run-time points it at its run-time error
+// path, which does not return. A hook that returns lets the operation finish with the
+// result the x87 unit gives for a masked exception (the indefinite NaN, an infinity), so
+// that tests can go on.
+using SoftFaultHook = void (*)(std::uint8_t run_error_number, const void* operation);
 
 // The one hook of all software extended operations; nullptr (the default) does nothing.
 extern SoftFaultHook soft_extended_fault_hook;
@@ -33,9 +35,12 @@ extern SoftFaultHook soft_extended_fault_hook;
 SoftExceptions soft_exception_flags();
 void clear_soft_exception_flags();
 
-// Records the exceptions of one operation and calls the hook for a fault among them.
-// One operation raises at most one fault.
-void raise_soft_exceptions(SoftExceptions raised);
+// Records the exceptions of one operation and calls the hook for a fault among them, with
+// `operation`, the return address that the operation's entry point took with
+// __builtin_return_address(0). The entry points are out of line, each in its own file, so
+// that this is an address in the code that asked for the operation. One operation raises
+// at most one fault.
+void raise_soft_exceptions(SoftExceptions raised, const void* operation);
 
 // The run-time error number of the fault in `raised`; 0 when there is none.
 std::uint8_t soft_fault_number(SoftExceptions raised);

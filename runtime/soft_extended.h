@@ -17,9 +17,12 @@
 //
 // Exceptions go through raise_soft_exceptions (soft_exceptions.h): invalid operation,
 // division by zero and overflow are faults, the others pass silently.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+#include "runtime/soft_exceptions.h"
 
 namespace runtime {
 
@@ -32,11 +35,14 @@ class SoftExtended {
  public:
   // Uninitialised, as a built-in floating-point variable is.
   SoftExtended() = default;
-  // Exact.
-  SoftExtended(std::int32_t value);  // NOLINT(google-explicit-constructor): as long double
+  // Exact; usable in constant tables.
+  constexpr SoftExtended(std::int32_t value)  // NOLINT(google-explicit-constructor): as long double
+      : SoftExtended(from_int32(value)) {}
   // Exact; a denormal raises the denormal exception, a signaling NaN comes out quieted
-  // with the invalid-operation exception.
-  SoftExtended(double value);  // NOLINT(google-explicit-constructor): as long double
+  // with the invalid-operation exception. Usable in constant tables, where no exception
+  // is raised.
+  constexpr SoftExtended(double value)  // NOLINT(google-explicit-constructor): as long double
+      : SoftExtended(from_double(value)) {}
   // Rounded to double as store_double rounds.
   explicit operator double() const;
 
@@ -60,6 +66,12 @@ class SoftExtended {
   SoftExtended& operator/=(SoftExtended other);
 
  private:
+  static constexpr SoftExtended from_int32(std::int32_t value);
+  static constexpr SoftExtended from_double(double value);
+  // A double denormal, infinity or NaN; adds its exceptions to `raised`.
+  static constexpr SoftExtended from_unusual_double(bool negative, std::int32_t field,
+                                                    std::uint64_t fraction, SoftExceptions* raised);
+
   // In the order of the 80-bit memory format: significand, then sign and exponent.
   std::uint64_t significand_;
   std::uint16_t sign_exponent_;
@@ -67,6 +79,64 @@ class SoftExtended {
 
 static_assert(std::is_trivially_copyable_v<SoftExtended>);
 static_assert(std::is_standard_layout_v<SoftExtended>);
+
+// Raises the exceptions of an inline conversion, located at the point of the conversion.
+void raise_conversion_exceptions(SoftExceptions raised);
+
+constexpr SoftExtended SoftExtended::from_int32(std::int32_t value) {
+  const bool negative = value < 0;
+  // The magnitude of INT32_MIN is 2^31, which the unsigned negation gives exactly.
+  const std::uint32_t magnitude =
+      negative ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  if (magnitude == 0) return from_bits(false, 0, 0);
+  const int shift = std::countl_zero(std::uint64_t{magnitude});
+  return from_bits(negative, static_cast<std::uint16_t>(SOFT_EXPONENT_BIAS + 63 - shift),
+                   std::uint64_t{magnitude} << shift);
+}
+
+namespace soft_double {
+constexpr std::uint64_t FRACTION_MASK = (std::uint64_t{1} << 52) - 1;
+constexpr std::uint64_t QUIET_BIT = std::uint64_t{1} << 51;
+constexpr std::int32_t ALL_ONES = 0x7FF;
+constexpr std::int32_t BIAS = 1023;
+constexpr int FRACTION_SHIFT = 63 - 52;  // from the double's fraction to the extended one
+}  // namespace soft_double
+
+constexpr SoftExtended SoftExtended::from_unusual_double(bool negative, std::int32_t field,
+                                                         std::uint64_t fraction,
+                                                         SoftExceptions* raised) {
+  namespace d = soft_double;
+  if (field == 0) {  // a denormal: fraction * 2^-1074, normalized
+    *raised |= SOFT_DENORMAL;
+    const int shift = std::countl_zero(fraction);
+    return from_bits(negative, static_cast<std::uint16_t>(SOFT_EXPONENT_BIAS + 63 - 1074 - shift),
+                     fraction << shift);
+  }
+  // The fraction of an infinity or NaN moves to the top of the extended one.
+  const std::uint64_t significand = SOFT_INTEGER_BIT | (fraction << d::FRACTION_SHIFT);
+  if (fraction == 0 || (fraction & d::QUIET_BIT) != 0) {
+    return from_bits(negative, SOFT_MAX_EXPONENT, significand);
+  }
+  *raised |= SOFT_INVALID;
+  return from_bits(negative, SOFT_MAX_EXPONENT, significand | SOFT_QUIET_BIT);
+}
+
+constexpr SoftExtended SoftExtended::from_double(double value) {
+  namespace d = soft_double;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const std::uint64_t fraction = bits & d::FRACTION_MASK;
+  const auto field = static_cast<std::int32_t>((bits >> 52) & d::ALL_ONES);
+  if (field != 0 && field != d::ALL_ONES) {
+    return from_bits(negative, static_cast<std::uint16_t>(field - d::BIAS + SOFT_EXPONENT_BIAS),
+                     SOFT_INTEGER_BIT | (fraction << d::FRACTION_SHIFT));
+  }
+  if (field == 0 && fraction == 0) return from_bits(negative, 0, 0);
+  SoftExceptions raised = 0;
+  const SoftExtended x = from_unusual_double(negative, field, fraction, &raised);
+  if (raised != 0 && !std::is_constant_evaluated()) raise_conversion_exceptions(raised);
+  return x;
+}
 
 // The indefinite NaN: the result of an invalid operation on non-NaN operands.
 constexpr SoftExtended SOFT_INDEFINITE =
@@ -100,6 +170,13 @@ SoftExtended extended_sqrt(SoftExtended x);
 // Rounds to double, nearest even, with the double's denormals and its overflow to
 // infinity; NaNs keep the top 52 bits of their fraction.
 double store_double(SoftExtended x);
+
+// Inline, so that the operation's fault shows at the point of the program that asks for it.
+inline SoftExtended::operator double() const { return store_double(*this); }
+inline SoftExtended& SoftExtended::operator+=(SoftExtended other) { return *this = *this + other; }
+inline SoftExtended& SoftExtended::operator-=(SoftExtended other) { return *this = *this - other; }
+inline SoftExtended& SoftExtended::operator*=(SoftExtended other) { return *this = *this * other; }
+inline SoftExtended& SoftExtended::operator/=(SoftExtended other) { return *this = *this / other; }
 
 // Rounds to an integral value, nearest even; the sign is kept, also for a zero result.
 SoftExtended round_to_integer(SoftExtended x);

@@ -64,7 +64,7 @@ bool nearest_integer(SoftExtended a, SoftExceptions* raised, bool* negative, Uin
 SoftExtended round_to_integer(SoftExtended x) {
   SoftExceptions raised = 0;
   const SoftExtended result = round_operand(x, unpack(x), &raised);
-  raise_soft_exceptions(raised);
+  raise_soft_exceptions(raised, __builtin_return_address(0));
   return result;
 }
 
@@ -80,7 +80,7 @@ std::int64_t to_int64(SoftExtended x) {
   } else {
     raised = SOFT_INVALID;  // and no inexact, even where the rounding was
   }
-  raise_soft_exceptions(raised);
+  raise_soft_exceptions(raised, __builtin_return_address(0));
   return static_cast<std::int64_t>(result);
 }
 
@@ -94,7 +94,7 @@ std::uint64_t to_uint64(SoftExtended x) {
   } else {
     raised = SOFT_INVALID;  // and no inexact, even where the rounding was
   }
-  raise_soft_exceptions(raised);
+  raise_soft_exceptions(raised, __builtin_return_address(0));
   return result;
 }
 

@@ -38,10 +38,8 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
       result = multiply_finite(x, y, negative, &raised);
     }
   }
-  raise_soft_exceptions(raised);
+  raise_soft_exceptions(raised, __builtin_return_address(0));
   return result;
 }
-
-SoftExtended& SoftExtended::operator*=(SoftExtended other) { return *this = *this * other; }
 
 }  // namespace runtime

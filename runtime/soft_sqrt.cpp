@@ -74,7 +74,7 @@ SoftExtended sqrt_operand(SoftExtended a, const Operand& x, SoftExceptions* rais
 SoftExtended extended_sqrt(SoftExtended x) {
   SoftExceptions raised = 0;
   const SoftExtended result = sqrt_operand(x, unpack(x), &raised);
-  raise_soft_exceptions(raised);
+  raise_soft_exceptions(raised, __builtin_return_address(0));
   return result;
 }
 

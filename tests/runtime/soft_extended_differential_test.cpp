@@ -35,7 +35,7 @@ std::uint64_t environment_number(const char* name, std::uint64_t fallback) {
 }
 
 std::uint8_t last_fault = 0;
-void record_fault(std::uint8_t number) { last_fault = number; }
+void record_fault(std::uint8_t number, const void*) { last_fault = number; }
 
 // What the software side showed besides its result.
 struct Observed {

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -17,9 +18,11 @@ namespace {
 using runtime::SoftExtended;
 
 std::uint8_t last_fault = 0;
+const void* last_operation = nullptr;
 int fault_calls = 0;
-void record_fault(std::uint8_t number) {
+void record_fault(std::uint8_t number, const void* operation) {
   last_fault = number;
+  last_operation = operation;
   ++fault_calls;
 }
 
@@ -28,6 +31,7 @@ class HookScope {
   explicit HookScope(runtime::SoftFaultHook hook) : saved_(runtime::soft_extended_fault_hook) {
     runtime::soft_extended_fault_hook = hook;
     last_fault = 0;
+    last_operation = nullptr;
     fault_calls = 0;
   }
   ~HookScope() { runtime::soft_extended_fault_hook = saved_; }
@@ -79,6 +83,42 @@ TEST(SoftExtendedFaults, HookGetsTheRunTimeErrorNumber) {
     c.operation();
     EXPECT_EQ(fault_calls, c.number == 0 ? 0 : 1);
     EXPECT_EQ(last_fault, c.number);
+  }
+}
+
+// Each site asks once for an operation that faults and keeps its result, so that the
+// operation is no tail call; no two sites are alike, so that none is merged with another.
+volatile bool kept_sign = false;
+[[gnu::noinline]] void divide_at_first_site() {
+  kept_sign = (SoftExtended(1) / SoftExtended(0)).sign();
+}
+[[gnu::noinline]] void divide_at_second_site() {
+  kept_sign = (SoftExtended(2) / SoftExtended(0)).sign();
+}
+[[gnu::noinline]] void compound_divide_site() {
+  SoftExtended x = 3;
+  x /= SoftExtended(0);
+  kept_sign = x.sign();
+}
+[[gnu::noinline]] void signaling_double_site() {
+  kept_sign = SoftExtended(std::bit_cast<double>(std::uint64_t{0x7FF0000000000001})).sign();
+}
+
+TEST(SoftExtendedFaults, HookGetsTheSiteOfTheOperation) {
+  constexpr void (*SITES[])() = {divide_at_first_site, divide_at_second_site, compound_divide_site,
+                                 signaling_double_site};
+  const void* seen[std::size(SITES)] = {};
+  for (std::size_t i = 0; i < std::size(SITES); ++i) {
+    SCOPED_TRACE(i);
+    HookScope scope(record_fault);
+    SITES[i]();
+    seen[i] = last_operation;
+    SITES[i]();
+    EXPECT_EQ(fault_calls, 2);
+    EXPECT_NE(seen[i], nullptr);
+    EXPECT_EQ(last_operation, seen[i]) << "one site, one location";
+    // A location inside the arithmetic itself would be the same for every site.
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(seen[i], seen[j]) << "sites " << j;
   }
 }
 
