@@ -17,6 +17,13 @@ function(add_freestanding_program name)
 
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # What the libraries give their users, such as the choice of the extended back end.
+  foreach(library IN LISTS ARG_LIBRARIES)
+    target_include_directories(${name} PRIVATE
+      $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} PRIVATE
+      $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_DEFINITIONS>)
+  endforeach()
   target_compile_definitions(${name} PRIVATE PLATFORM_SINGLE_THREADED)
   target_compile_options(${name} PRIVATE
     -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables

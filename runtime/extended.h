@@ -4,8 +4,16 @@
 // one place where its back end is chosen. Code that computes in it uses runtime::Extended
 // with the usual operators and the functions of the back end, never long double directly.
 //
-// Every back end gives: Extended, constructed from integers and doubles, with + - * / and
-// the comparisons, each result rounded to nearest even; extended_fields and
-// extended_from_fields (the sign, biased exponent and significand of ExtendedFields);
-// round_to_uint64; extended_sqrt; store_double.
+// Every back end gives: Extended, constructed from integers and doubles (also in constant
+// expressions), with + - * / and the comparisons, each result rounded to nearest even;
+// extended_fields and extended_from_fields (the sign, biased exponent and significand of
+// ExtendedFields); round_to_uint64; extended_sqrt; store_double; start_extended_arithmetic,
+// called once by the floating-point environment's start.
+//
+// TRIANGLE_SOFT_EXTENDED, set by the CMake option of that name, picks the software back
+// end; without it the x87 unit computes.
+#if TRIANGLE_SOFT_EXTENDED
+#include "runtime/extended_soft.h"
+#else
 #include "runtime/extended_x87.h"
+#endif

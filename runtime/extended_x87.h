@@ -62,4 +62,8 @@ inline std::uint64_t round_to_uint64(Extended x) {
   return stored;
 }
 
+// The unit's faults arrive as processor faults, which the fault handler takes: there is
+// nothing to start.
+inline void start_extended_arithmetic() {}
+
 }  // namespace runtime

@@ -1,5 +1,7 @@
 #include "runtime/fpu_environment.h"
 
+#include "runtime/extended.h"
+
 namespace runtime {
 
 std::uint16_t DEFAULT_FPU_CONTROL = 0x1332;
@@ -17,6 +19,7 @@ void reset_fpu() {
 void start_fpu_environment() {
   if (is_pc98_keyboard()) apply_fpu_mask_override();
   reset_fpu();
+  start_extended_arithmetic();
 }
 
 }  // namespace runtime

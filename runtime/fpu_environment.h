@@ -32,8 +32,8 @@ bool is_pc98_keyboard();
 // query and the type of the value are not examined.
 void apply_fpu_mask_override();
 
-// Start-up: the override where it applies, then reset_fpu. The processor fault handler is
-// installed before this runs.
+// Start-up: the override where it applies, then reset_fpu, then the start of the extended
+// arithmetic's back end. The processor fault handler is installed before this runs.
 void start_fpu_environment();
 
 }  // namespace runtime

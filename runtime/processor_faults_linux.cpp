@@ -117,6 +117,15 @@ void install_fault_handler() {
 // but declines whatever reaches it from here on.
 void remove_fault_handler() { handler_installed = false; }
 
+void end_with_arithmetic_fault(std::uint8_t number, std::uint32_t location) {
+  if (!handler_installed) {
+    k::sys_kill(k::sys_getpid(), SIGFPE);  // declined, and then ended as the system ends it
+    return;
+  }
+  reset_fpu();
+  terminate_with_run_error(number, location);
+}
+
 void run_guarded(void (*statements)()) {
   // The frame costs no system call: no signal mask is saved with it.
   if (__builtin_setjmp(fault_frame) != 0) terminate_with_run_error(fault_number, fault_location);

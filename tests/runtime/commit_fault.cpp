@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "platform/os.h"
 #include "runtime/extended.h"
@@ -42,44 +41,30 @@ void access_violation() { store_through(0); }
 // A general-protection fault that is no privileged instruction.
 void non_canonical_access() { store_through(0x8000'0000'0000'0000); }
 
-// volatile throughout: each operation is done, on the x87 unit, and its result stored.
-void x87_divide_by_zero() {
-  volatile Extended one = 1;
-  volatile Extended zero = 0;
-  volatile Extended quotient = one / zero;
-  (void)quotient;
+// The operand read back from memory, so that no operation on it is folded away.
+Extended opaque(Extended x) {
+  asm volatile("" : "+m"(x));
+  return x;
 }
 
-void x87_overflow() {
-  volatile Extended largest = std::numeric_limits<Extended>::max();
-  volatile Extended product = largest * largest;
-  (void)product;
+// Each floating-point operation's result is stored as a double: the x87 unit raises a
+// pending fault at that store, the software arithmetic at the operation itself.
+void keep(Extended x) {
+  volatile double stored = runtime::store_double(x);
+  (void)stored;
 }
 
-void x87_invalid_operation() {
-  volatile Extended minus_one = -1;
-  volatile double root = runtime::store_double(runtime::extended_sqrt(minus_one));
-  (void)root;
-}
+constexpr Extended LARGEST = runtime::extended_from_fields({false, 0x7FFE, ~std::uint64_t{0}});
+constexpr Extended SMALLEST_NORMAL =
+    runtime::extended_from_fields({false, 1, runtime::EXTENDED_INTEGER_BIT});
+constexpr Extended SMALLEST_DENORMAL = runtime::extended_from_fields({false, 0, 1});
 
-void x87_inexact_result() {
-  volatile Extended one = 1;
-  volatile Extended three = 3;
-  volatile Extended third = one / three;
-  (void)third;
-}
-
-void x87_underflow() {
-  volatile Extended smallest = std::numeric_limits<Extended>::min();
-  volatile Extended product = smallest * smallest;
-  (void)product;
-}
-
-void x87_denormal_operand() {
-  volatile Extended denormal = std::numeric_limits<Extended>::denorm_min();
-  volatile Extended product = denormal * Extended(3);
-  (void)product;
-}
+void float_divide_by_zero() { keep(opaque(1) / opaque(0)); }
+void float_overflow() { keep(opaque(LARGEST) * opaque(LARGEST)); }
+void float_invalid_operation() { keep(runtime::extended_sqrt(opaque(-1))); }
+void float_inexact_result() { keep(opaque(1) / opaque(3)); }
+void float_underflow() { keep(opaque(SMALLEST_NORMAL) * opaque(SMALLEST_NORMAL)); }
+void float_denormal_operand() { keep(opaque(SMALLEST_DENORMAL) * opaque(3)); }
 
 [[gnu::noinline]] std::uint32_t descend(volatile std::uint8_t* caller_frame) {
   volatile std::uint8_t frame[512];
@@ -118,12 +103,12 @@ struct NamedFault {
 
 constexpr NamedFault FAULTS[] = {
     {"integer-divide-by-zero", integer_divide_by_zero},
-    {"x87-divide-by-zero", x87_divide_by_zero},
-    {"x87-overflow", x87_overflow},
-    {"x87-invalid-operation", x87_invalid_operation},
-    {"x87-inexact-result", x87_inexact_result},
-    {"x87-underflow", x87_underflow},
-    {"x87-denormal-operand", x87_denormal_operand},
+    {"float-divide-by-zero", float_divide_by_zero},
+    {"float-overflow", float_overflow},
+    {"float-invalid-operation", float_invalid_operation},
+    {"float-inexact-result", float_inexact_result},
+    {"float-underflow", float_underflow},
+    {"float-denormal-operand", float_denormal_operand},
     {"access-violation", access_violation},
     {"non-canonical-access", non_canonical_access},
     {"stack-overflow", stack_overflow},

@@ -23,9 +23,9 @@ struct FaultRun {
 
 constexpr FaultRun FAULT_RUNS[] = {
     {"integer-divide-by-zero", 200, true},
-    {"x87-divide-by-zero", 200, true},
-    {"x87-overflow", 205, true},
-    {"x87-invalid-operation", 207, true},
+    {"float-divide-by-zero", 200, true},
+    {"float-overflow", 205, true},
+    {"float-invalid-operation", 207, true},
     {"access-violation", 216, true},
     {"non-canonical-access", 216, true},
     {"stack-overflow", 202, true},
@@ -35,9 +35,9 @@ constexpr FaultRun FAULT_RUNS[] = {
     {"control-c", 217, false},  // arrives inside the C library's kill()
     {"sigsegv-sent", 255, false},
     {"broken-pipe", 232, true},  // the pipe's error number, located after the check
-    {"x87-inexact-result", 0, true},
-    {"x87-underflow", 0, true},
-    {"x87-denormal-operand", 0, true},
+    {"float-inexact-result", 0, true},
+    {"float-underflow", 0, true},
+    {"float-denormal-operand", 0, true},
 };
 
 const std::regex MESSAGE_LINE("Runtime error ([ 0-9]{3}) at ([0-9A-F]{8})\r\n");
@@ -85,7 +85,7 @@ TEST(ProcessorFaults, EachEndsTheRunWithItsNumber) {
 }
 
 TEST(ProcessorFaults, FaultBeforeTheStatementsEndsTheRunFromTheHandler) {
-  const RunResult result = commit("x87-invalid-operation", "before-frame");
+  const RunResult result = commit("float-invalid-operation", "before-frame");
 
   EXPECT_EQ(result.exit_status, 207);
   expect_message(result, 207, true);
@@ -97,7 +97,7 @@ TEST(ProcessorFaults, RemovedHandlerLeavesFaultsToTheSystem) {
     int signal;
   };
   constexpr Removed REMOVED[] = {
-      {"access-violation", SIGSEGV}, {"x87-invalid-operation", SIGFPE}, {"control-c", SIGINT}};
+      {"access-violation", SIGSEGV}, {"float-invalid-operation", SIGFPE}, {"control-c", SIGINT}};
   for (const Removed& run : REMOVED) {
     SCOPED_TRACE(run.fault);
     const RunResult result = commit(run.fault, "after-removal");
