@@ -6,21 +6,27 @@ namespace runtime {
 
 namespace {
 
-// Both operands finite and non-zero. Long division in two 64-bit steps gives 128 or 129
-// quotient bits; the last remainder becomes the sticky bit.
+// Both operands finite and non-zero. The quotient of the significands lies in (1/2, 2):
+// its integer bit, then 64 bits from one division of a remainder below the divisor, whose
+// quotient fits in 64 bits; the last remainder gives the half bit (where the rounding
+// still needs it) and the sticky bit. One division, for the divisions are the costly part.
 SoftExtended divide_finite(const Operand& x, const Operand& y, bool negative,
                            SoftExceptions* raised) {
+  const bool at_least_one = x.significand >= y.significand;
+  const std::uint64_t first_rest = at_least_one ? x.significand - y.significand : x.significand;
   const Uint128 divisor = y.significand;
-  const Uint128 numerator = Uint128{x.significand} << 64;
-  const Uint128 high = numerator / divisor;  // 2^63 < high < 2^65
-  const Uint128 rest = numerator % divisor;
-  const Uint128 low = (rest << 64) / divisor;  // below 2^64, as rest < divisor
-  const bool sticky = (rest << 64) % divisor != 0;
+  const Uint128 numerator = Uint128{first_rest} << 64;
+  const Uint128 fraction = numerator / divisor;  // below 2^64, as first_rest < divisor
+  const Uint128 rest = numerator - fraction * divisor;
   WideValue quotient{negative, x.exponent - y.exponent + SOFT_EXPONENT_BIAS, 0};
-  if (high >> 64 != 0) {
-    quotient.significand = (high << 63) | (low >> 1) | ((low & 1) | (sticky ? 1 : 0));
+  if (at_least_one) {
+    // 1.fraction: the lowest bit of the fraction is the half bit of the 64 kept.
+    quotient.significand = (Uint128{1} << 127) | (fraction << 63) | (rest != 0 ? 1 : 0);
   } else {
-    quotient.significand = (high << 64) | low | (sticky ? 1 : 0);
+    // 0.fraction with the fraction's top bit set: one more bit from twice the rest.
+    const bool half = 2 * rest >= divisor;
+    const bool sticky = 2 * rest != (half ? divisor : 0);
+    quotient.significand = (fraction << 64) | (half ? Uint128{1} << 63 : 0) | (sticky ? 1 : 0);
     quotient.exponent -= 1;
   }
   return round_to_extended(quotient, raised);
