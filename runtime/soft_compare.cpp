@@ -5,8 +5,6 @@ namespace runtime {
 
 namespace {
 
-enum class Order : std::uint8_t { less, equal, greater, unordered };
-
 // -1, 0 or 1 for the ordered magnitudes of two operands that are zero, finite or infinite.
 int compare_magnitudes(const Operand& x, const Operand& y) {
   auto rank = [](const Operand& o) {
@@ -20,25 +18,25 @@ int compare_magnitudes(const Operand& x, const Operand& y) {
 }
 
 // Neither operand a NaN or unsupported. Zeros are equal whatever their signs.
-Order compare_values(const Operand& x, const Operand& y) {
+SoftOrder compare_values(const Operand& x, const Operand& y) {
   const bool x_zero = x.kind == OperandKind::zero;
   const bool y_zero = y.kind == OperandKind::zero;
-  if (x_zero && y_zero) return Order::equal;
+  if (x_zero && y_zero) return SoftOrder::equal;
   const bool x_negative = x.negative && !x_zero;
   const bool y_negative = y.negative && !y_zero;
-  if (x_negative != y_negative) return x_negative ? Order::less : Order::greater;
+  if (x_negative != y_negative) return x_negative ? SoftOrder::less : SoftOrder::greater;
   int c = compare_magnitudes(x, y);
   if (x_negative) c = -c;
-  return c < 0 ? Order::less : c > 0 ? Order::greater : Order::equal;
+  return c < 0 ? SoftOrder::less : c > 0 ? SoftOrder::greater : SoftOrder::equal;
 }
 
 // A quiet comparison is invalid only for a signaling NaN or an unsupported encoding; a
 // signaling one for every NaN as well.
-Order compare(SoftExtended a, SoftExtended b, bool signaling, const void* operation) {
+SoftOrder compare(SoftExtended a, SoftExtended b, bool signaling, const void* operation) {
   const Operand x = unpack(a);
   const Operand y = unpack(b);
   SoftExceptions raised = 0;
-  Order order = Order::unordered;
+  SoftOrder order = SoftOrder::unordered;
   auto invalid_kind = [signaling](OperandKind k) {
     return k == OperandKind::unsupported || k == OperandKind::signaling_nan ||
            (signaling && k == OperandKind::quiet_nan);
@@ -55,30 +53,12 @@ Order compare(SoftExtended a, SoftExtended b, bool signaling, const void* operat
 
 }  // namespace
 
-bool operator==(SoftExtended a, SoftExtended b) {
-  return compare(a, b, false, __builtin_return_address(0)) == Order::equal;
+SoftOrder compare_quiet(SoftExtended a, SoftExtended b) {
+  return compare(a, b, false, __builtin_return_address(0));
 }
 
-bool operator!=(SoftExtended a, SoftExtended b) {
-  return compare(a, b, false, __builtin_return_address(0)) != Order::equal;
-}
-
-bool operator<(SoftExtended a, SoftExtended b) {
-  return compare(a, b, true, __builtin_return_address(0)) == Order::less;
-}
-
-bool operator<=(SoftExtended a, SoftExtended b) {
-  const Order order = compare(a, b, true, __builtin_return_address(0));
-  return order == Order::less || order == Order::equal;
-}
-
-bool operator>(SoftExtended a, SoftExtended b) {
-  return compare(a, b, true, __builtin_return_address(0)) == Order::greater;
-}
-
-bool operator>=(SoftExtended a, SoftExtended b) {
-  const Order order = compare(a, b, true, __builtin_return_address(0));
-  return order == Order::greater || order == Order::equal;
+SoftOrder compare_signaling(SoftExtended a, SoftExtended b) {
+  return compare(a, b, true, __builtin_return_address(0));
 }
 
 }  // namespace runtime

@@ -121,7 +121,7 @@ constexpr SoftExtended SoftExtended::from_unusual_double(bool negative, std::int
   return from_bits(negative, SOFT_MAX_EXPONENT, significand | SOFT_QUIET_BIT);
 }
 
-constexpr SoftExtended SoftExtended::from_double(double value) {
+[[gnu::always_inline]] constexpr SoftExtended SoftExtended::from_double(double value) {
   namespace d = soft_double;
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
@@ -155,14 +155,67 @@ constexpr SoftExtended abs(SoftExtended x) {
   return SoftExtended::from_bits(false, x.biased_exponent(), x.significand());
 }
 
-// == and != are quiet: only a signaling NaN or an unsupported encoding is invalid.
-// <, <=, > and >= are signaling: every NaN is invalid, and the comparison is false.
-bool operator==(SoftExtended a, SoftExtended b);
-bool operator!=(SoftExtended a, SoftExtended b);
-bool operator<(SoftExtended a, SoftExtended b);
-bool operator<=(SoftExtended a, SoftExtended b);
-bool operator>(SoftExtended a, SoftExtended b);
-bool operator>=(SoftExtended a, SoftExtended b);
+enum class SoftOrder : std::uint8_t { less, equal, greater, unordered };
+
+// The order of a and b. The quiet comparison is invalid only for a signaling NaN or an
+// unsupported encoding, the signaling one for every NaN as well; a denormal operand
+// raises the denormal exception.
+SoftOrder compare_quiet(SoftExtended a, SoftExtended b);
+SoftOrder compare_signaling(SoftExtended a, SoftExtended b);
+
+namespace soft_order {
+
+// Zeros and normal values, which compare without any exception, inline.
+constexpr bool is_plain(SoftExtended x) {
+  if (x.biased_exponent() == 0) return x.significand() == 0;
+  return x.biased_exponent() != SOFT_MAX_EXPONENT && (x.significand() & SOFT_INTEGER_BIT) != 0;
+}
+
+// Requires both plain. A normal value's magnitude orders as its exponent, then its
+// significand; zeros are equal whatever their signs.
+constexpr SoftOrder plain_order(SoftExtended a, SoftExtended b) {
+  const bool a_negative = a.sign() && a.biased_exponent() != 0;
+  const bool b_negative = b.sign() && b.biased_exponent() != 0;
+  if (a_negative != b_negative) return a_negative ? SoftOrder::less : SoftOrder::greater;
+  if (a.biased_exponent() == b.biased_exponent() && a.significand() == b.significand()) {
+    return SoftOrder::equal;
+  }
+  const bool smaller = a.biased_exponent() != b.biased_exponent()
+                           ? a.biased_exponent() < b.biased_exponent()
+                           : a.significand() < b.significand();
+  return smaller != a_negative ? SoftOrder::less : SoftOrder::greater;
+}
+
+[[gnu::always_inline]] inline SoftOrder quiet(SoftExtended a, SoftExtended b) {
+  return is_plain(a) && is_plain(b) ? plain_order(a, b) : compare_quiet(a, b);
+}
+[[gnu::always_inline]] inline SoftOrder signaling(SoftExtended a, SoftExtended b) {
+  return is_plain(a) && is_plain(b) ? plain_order(a, b) : compare_signaling(a, b);
+}
+
+}  // namespace soft_order
+
+// == and != are quiet, <, <=, > and >= signaling; against a NaN every one is false but !=.
+[[gnu::always_inline]] inline bool operator==(SoftExtended a, SoftExtended b) {
+  return soft_order::quiet(a, b) == SoftOrder::equal;
+}
+[[gnu::always_inline]] inline bool operator!=(SoftExtended a, SoftExtended b) {
+  return soft_order::quiet(a, b) != SoftOrder::equal;
+}
+[[gnu::always_inline]] inline bool operator<(SoftExtended a, SoftExtended b) {
+  return soft_order::signaling(a, b) == SoftOrder::less;
+}
+[[gnu::always_inline]] inline bool operator<=(SoftExtended a, SoftExtended b) {
+  const SoftOrder order = soft_order::signaling(a, b);
+  return order == SoftOrder::less || order == SoftOrder::equal;
+}
+[[gnu::always_inline]] inline bool operator>(SoftExtended a, SoftExtended b) {
+  return soft_order::signaling(a, b) == SoftOrder::greater;
+}
+[[gnu::always_inline]] inline bool operator>=(SoftExtended a, SoftExtended b) {
+  const SoftOrder order = soft_order::signaling(a, b);
+  return order == SoftOrder::greater || order == SoftOrder::equal;
+}
 
 // The square root; a negative operand other than -0 is invalid.
 SoftExtended extended_sqrt(SoftExtended x);
@@ -171,12 +224,21 @@ SoftExtended extended_sqrt(SoftExtended x);
 // infinity; NaNs keep the top 52 bits of their fraction.
 double store_double(SoftExtended x);
 
-// Inline, so that the operation's fault shows at the point of the program that asks for it.
-inline SoftExtended::operator double() const { return store_double(*this); }
-inline SoftExtended& SoftExtended::operator+=(SoftExtended other) { return *this = *this + other; }
-inline SoftExtended& SoftExtended::operator-=(SoftExtended other) { return *this = *this - other; }
-inline SoftExtended& SoftExtended::operator*=(SoftExtended other) { return *this = *this * other; }
-inline SoftExtended& SoftExtended::operator/=(SoftExtended other) { return *this = *this / other; }
+// Always inlined, also in unoptimised builds, so that an operation's fault shows at the
+// point of the program that asks for it.
+[[gnu::always_inline]] inline SoftExtended::operator double() const { return store_double(*this); }
+[[gnu::always_inline]] inline SoftExtended& SoftExtended::operator+=(SoftExtended other) {
+  return *this = *this + other;
+}
+[[gnu::always_inline]] inline SoftExtended& SoftExtended::operator-=(SoftExtended other) {
+  return *this = *this - other;
+}
+[[gnu::always_inline]] inline SoftExtended& SoftExtended::operator*=(SoftExtended other) {
+  return *this = *this * other;
+}
+[[gnu::always_inline]] inline SoftExtended& SoftExtended::operator/=(SoftExtended other) {
+  return *this = *this / other;
+}
 
 // Rounds to an integral value, nearest even; the sign is kept, also for a zero result.
 SoftExtended round_to_integer(SoftExtended x);
