@@ -33,6 +33,7 @@ enum : long {
   SYS_CLOSE = 3,
   SYS_FSTAT = 5,
   SYS_RT_SIGACTION = 13,
+  SYS_RT_SIGRETURN = 15,
   SYS_SIGALTSTACK = 131,
   SYS_EXIT_GROUP = 231,
 };
@@ -72,6 +73,43 @@ struct KernelStat {
   std::int64_t reserved[3];
 };
 static_assert(sizeof(KernelStat) == 144, "the x86-64 kernel stat layout");
+
+// The kernel's own signal action, in the order rt_sigaction takes it (the C library's
+// struct sigaction differs), with a signal set of one bit per signal: bit n - 1 for n.
+using SignalSet = std::uint64_t;
+struct KernelSignalAction {
+  void* handler;  // a handler, or SIGNAL_DEFAULT or SIGNAL_IGNORE
+  unsigned long flags;
+  void (*restorer)();
+  SignalSet mask;
+};
+struct KernelSignalStack {
+  void* base;
+  int flags;
+  std::uint64_t size;
+};
+
+constexpr SignalSet signal_bit(int signal) { return SignalSet{1} << (signal - 1); }
+
+enum : unsigned long {
+  SIGNAL_INFO = 0x4,             // the handler takes the signal's information and context
+  SIGNAL_RESTORER = 0x04000000,  // x86-64 requires one: the return into the kernel
+  SIGNAL_ON_STACK = 0x08000000,  // the handler runs on the signal stack
+};
+inline void* const SIGNAL_DEFAULT = nullptr;
+inline void* const SIGNAL_IGNORE = reinterpret_cast<void*>(1);
+
+// Ends a signal handler by returning into the kernel, which resumes the interrupted code.
+extern "C" void return_from_signal();
+
+inline long sys_rt_sigaction(int signal, const KernelSignalAction* action,
+                             KernelSignalAction* previous) {
+  return syscall4(SYS_RT_SIGACTION, signal, reinterpret_cast<long>(action),
+                  reinterpret_cast<long>(previous), sizeof(SignalSet));
+}
+inline long sys_sigaltstack(const KernelSignalStack* stack) {
+  return syscall3(SYS_SIGALTSTACK, reinterpret_cast<long>(stack), 0, 0);
+}
 
 inline long sys_open(const char* name, int flags, int mode) {
   return syscall3(SYS_OPEN, reinterpret_cast<long>(name), flags, mode);

@@ -1,6 +1,10 @@
 #pragma once
 // The x87 back end of the extended arithmetic: the unit's own 80-bit long double.
+#include <bit>
+#include <cstdint>
 #include <limits>
+
+#include "runtime/extended_fields.h"
 
 namespace runtime {
 
@@ -9,17 +13,51 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 using Extended = long double;
 
+namespace x87 {
+// The memory image of a long double: the significand, then sign and exponent in one
+// 16-bit word, then padding up to the type's size.
+struct Image {
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+  unsigned char padding[sizeof(long double) - 10];
+};
+static_assert(sizeof(Image) == sizeof(long double));
+}  // namespace x87
+
+// The fields of x, exactly as stored; any value, NaNs included.
+inline ExtendedFields extended_fields(Extended x) {
+  const auto image = std::bit_cast<x87::Image>(x);
+  return {(image.sign_exponent & 0x8000) != 0,
+          static_cast<std::uint16_t>(image.sign_exponent & 0x7FFF), image.significand};
+}
+
+// The value with exactly these fields; usable in constant tables.
+constexpr Extended extended_from_fields(ExtendedFields fields) {
+  const auto sign = static_cast<std::uint16_t>(fields.sign ? 0x8000 : 0);
+  return std::bit_cast<Extended>(x87::Image{
+      fields.significand, static_cast<std::uint16_t>(sign | fields.biased_exponent), {}});
+}
+
+// x rounded to the nearest integer, ties to even. Requires 0 <= x < 2^63. The unit rounds
+// by the control word, whose rounding field every run keeps at nearest.
+inline std::uint64_t round_to_uint64(Extended x) {
+  std::int64_t result;
+  asm("fistpll %0" : "=m"(result) : "t"(x) : "st");
+  return static_cast<std::uint64_t>(result);
+}
+
 // The x87 square root itself: no library wrapper that tests the sign or sets errno. Under
 // the run's control word a negative operand raises the invalid-operation fault at the
-// next waiting instruction, which is the store of the result.
-inline Extended extended_sqrt(Extended x) {
+// next waiting instruction, which is the store of the result. Always inlined, also in
+// unoptimised builds, so that the fault shows where the square root is taken.
+[[gnu::always_inline]] inline Extended extended_sqrt(Extended x) {
   asm("fsqrt" : "+t"(x));
   return x;
 }
 
 // Rounds an extended value to double: the store of a named result. The volatile store
 // keeps the compiler from carrying the value on in extended precision.
-inline double store_double(Extended x) {
+[[gnu::always_inline]] inline double store_double(Extended x) {
   volatile double stored = static_cast<double>(x);
   return stored;
 }

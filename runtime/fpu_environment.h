@@ -1,13 +1,39 @@
 #pragma once
+// The x87 floating-point environment of the run: one control word, loaded at start-up and
+// again at the start of fault handling, and nowhere else.
 #include <cstdint>
 
 namespace runtime {
 
-// The x87 control word of the run: extended precision, round to nearest, and faults for
-// invalid operation, division by zero and overflow.
+// Bits 0 to 5 of the control word: the masks of the invalid-operation, denormal-operand,
+// zero-divide, overflow, underflow and precision exceptions. A set bit masks.
+constexpr std::uint16_t FPU_EXCEPTION_MASKS = 0x003F;
+
+// 0x1332 at start: extended precision, round to nearest, and faults for invalid operation,
+// division by zero and overflow; denormal operands, underflow and inexact results pass
+// silently. Only apply_fpu_mask_override changes it, once, at start-up before its first load.
 extern std::uint16_t DEFAULT_FPU_CONTROL;
 
-// Sets up the floating-point environment at start-up.
+// The settings key and value that may override the exception masks on PC-98 systems.
+constexpr char FPU_SETTINGS_KEY[] = "SOFTWARE\\TriangleArea\\Runtime";
+constexpr char FPU_MASK_VALUE_NAME[] = "FPUMaskValue";
+
+// Re-initialises the unit (empty register stack, every exception flag cleared), waits for
+// it, then loads DEFAULT_FPU_CONTROL. The flags go first: a flag left set under a word
+// that unmasks it would fault at the next waiting instruction.
+void reset_fpu();
+
+// True for keyboard type 7 with a sub-type whose bits 8 to 15 are 0x0D or 0x04. The
+// sub-type is asked for only when the type is 7.
+bool is_pc98_keyboard();
+
+// Replaces the exception masks of DEFAULT_FPU_CONTROL by the low six bits of the settings
+// value; every other bit stays. A missing key or value changes nothing; the result of the
+// query and the type of the value are not examined.
+void apply_fpu_mask_override();
+
+// Start-up: the override where it applies, then reset_fpu. The processor fault handler is
+// installed before this runs.
 void start_fpu_environment();
 
 }  // namespace runtime

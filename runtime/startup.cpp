@@ -12,7 +12,7 @@ void start_up() {
 }
 
 void run_program(void (*statements)()) {
-  statements();
+  run_guarded(statements);
   shut_down();
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// Linux reports a privileged instruction run in user mode as a general-protection fault,
+// the same report as an access through a non-canonical address; only the instruction
+// itself tells the two apart.
+#include <cstdint>
+
+namespace runtime {
+
+// True when the x86-64 instruction at `code` is one that user mode may not run: it would
+// need kernel privilege, I/O privilege, or a feature the kernel keeps for itself (UMIP,
+// time-stamp and performance counters). Reads only bytes of the instruction, which must
+// be readable: it is one the processor has fetched and decoded.
+bool is_privileged_instruction(const std::uint8_t* code);
+
+}  // namespace runtime
