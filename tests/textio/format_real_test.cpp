@@ -30,7 +30,8 @@ constexpr Extended QUIET_NAN = from_fields(false, 0x7FFF, 0xC000000000000000);
 constexpr Extended NEGATIVE_NAN = from_fields(true, 0x7FFF, 0xC000000000000000);
 constexpr Extended SIGNALLING_NAN = from_fields(false, 0x7FFF, 0x8000000000000001);
 // All ones in the exponent but no integer bit: no infinity, so a NaN.
-constexpr Extended PSEUDO_INFINITY = from_fields(false, 0x7FFF, 0);
+// Not constexpr: the compiler cannot evaluate a bit pattern that is no valid value.
+const Extended PSEUDO_INFINITY = from_fields(false, 0x7FFF, 0);
 constexpr Extended SMALLEST_EXTENDED = from_fields(false, 0, 1);
 constexpr Extended LARGEST_EXTENDED = from_fields(false, 0x7FFE, 0xFFFFFFFFFFFFFFFF);
 constexpr Extended PI = 0x1.921fb54442d18p+1;
@@ -42,7 +43,7 @@ struct ProgramCase {
 
 // Width 8 and 2 decimals, the program's own field. The digits come from an 18-digit
 // conversion and are then rounded again, ties up: not the rounding of the stored value.
-constexpr ProgramCase PROGRAM_CASES[] = {
+const ProgramCase PROGRAM_CASES[] = {
     {0x1.8p+2, "    6.00"},
     {0x1p-1, "    0.50"},
     {0x1p-3, "    0.13"},                 // 0.125: a tie, rounded up
