@@ -174,6 +174,44 @@ TEST_F(IoFaults, EveryFileCallFailsInTurn) {
   }
 }
 
+// With standard input and output closed, the kernel hands out descriptors 0 and 1 to the
+// program's files. The message of a failure after "output.txt" was created must not land
+// in it: the program's files never take a standard descriptor.
+TEST_F(IoFaults, FilesNeverTakeTheStandardDescriptors) {
+  test_support::RunOptions options;
+  options.standard_input_closed = true;
+  options.standard_output = test_support::StandardOutput::closed;
+  const ScratchDir clean_dir;
+  prepare(clean_dir);
+  const TracedRun clean = test_support::run_traced(test_support::triangle_area_path(),
+                                                   clean_dir.path(), PROGRAM_FILES, options);
+  ASSERT_EQ(clean.run.exit_status, 0);
+  // The close of "input.txt" after "output.txt" was opened, wherever its descriptor went.
+  std::string input_fd = "?";
+  int closes = 0;
+  int input_close = 0;
+  bool output_open = false;
+  for (const Syscall& call : clean.calls) {
+    const std::string fd = call.arguments.substr(0, call.arguments.find(','));
+    if (call.name == "open" && call.arguments.rfind("\"input.txt\"", 0) == 0) input_fd = call.result;
+    if (call.name == "fcntl" && fd == input_fd) input_fd = call.result;
+    output_open = output_open || (call.name == "open" && call.arguments.rfind("\"output.txt\"", 0) == 0);
+    if (call.name != "close") continue;
+    ++closes;
+    if (output_open && fd == input_fd && input_close == 0) input_close = closes;
+  }
+  ASSERT_NE(input_close, 0);
+
+  const ScratchDir dir;
+  prepare(dir);
+  std::vector<std::string> strace = PROGRAM_FILES;
+  strace.insert(strace.end(), {"-e", "inject=close:error=EIO:when=" + std::to_string(input_close)});
+  const TracedRun run =
+      test_support::run_traced(test_support::triangle_area_path(), dir.path(), strace, options);
+  EXPECT_EQ(run.run.exit_status, 31);
+  EXPECT_EQ(dir.read("output.txt"), "");
+}
+
 // The message goes out in two writes whose failures are ignored: the number still
 // arrives as the exit status, and an interrupted write is asked again.
 TEST_F(IoFaults, FailedMessageWritesStillEndWithTheNumber) {

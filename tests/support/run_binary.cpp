@@ -68,6 +68,8 @@ namespace {
   }
   const int null_fd = ::open("/dev/null", O_RDONLY);
   dup2(null_fd, 0);
+  ::close(null_fd);
+  if (options.standard_input_closed) ::close(0);
   switch (options.standard_output) {
     case StandardOutput::captured: dup2(out_fd, 1); break;
     case StandardOutput::closed: ::close(1); break;

@@ -36,6 +36,7 @@ struct RunOptions {
   // A run still going after this long is killed with its process group and reported as
   // hung: it catches a hang, and measures nothing.
   int hang_seconds = 30;
+  bool standard_input_closed = false;  // else /dev/null
 };
 
 struct RunResult {
