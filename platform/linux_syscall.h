@@ -35,6 +35,8 @@ enum : long {
   SYS_FCNTL = 72,
   SYS_RT_SIGACTION = 13,
   SYS_RT_SIGRETURN = 15,
+  SYS_GETPID = 39,
+  SYS_KILL = 62,
   SYS_SIGALTSTACK = 131,
   SYS_EXIT_GROUP = 231,
 };
@@ -110,6 +112,8 @@ inline long sys_rt_sigaction(int signal, const KernelSignalAction* action,
   return syscall4(SYS_RT_SIGACTION, signal, reinterpret_cast<long>(action),
                   reinterpret_cast<long>(previous), sizeof(SignalSet));
 }
+inline long sys_getpid() { return syscall3(SYS_GETPID, 0, 0, 0); }
+inline long sys_kill(long process, int signal) { return syscall3(SYS_KILL, process, signal, 0); }
 inline long sys_sigaltstack(const KernelSignalStack* stack) {
   return syscall3(SYS_SIGALTSTACK, reinterpret_cast<long>(stack), 0, 0);
 }

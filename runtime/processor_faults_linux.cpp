@@ -38,7 +38,7 @@ constexpr std::size_t HANDLER_STACK_SIZE = std::size_t{64} << 10;
 alignas(16) unsigned char handler_stack[HANDLER_STACK_SIZE];
 
 k::KernelSignalAction previous_actions[FAULT_SIGNAL_COUNT];
-bool handler_installed = false;
+volatile bool handler_installed = false;
 
 // The frame of run_guarded, as the compiler's non-local goto keeps it: frame pointer,
 // resume address, stack pointer and two words of its own.
@@ -64,7 +64,20 @@ SignalReport describe(int signal, const siginfo_t& info, const mcontext_t& machi
   __builtin_longjmp(fault_frame, 1);
 }
 
+// Hands a signal that arrives after the removal to the action that was there before the
+// install: restored, and the signal raised again, to be taken as the handler returns.
+void decline(int signal) {
+  for (int i = 0; i < FAULT_SIGNAL_COUNT; ++i) {
+    if (FAULT_SIGNALS[i] == signal) k::sys_rt_sigaction(signal, &previous_actions[i], nullptr);
+  }
+  k::sys_kill(k::sys_getpid(), signal);
+}
+
 void handle_processor_fault(int signal, siginfo_t* info, void* context) {
+  if (!handler_installed) {
+    decline(signal);
+    return;
+  }
   reset_fpu();
   const SignalReport report =
       describe(signal, *info, static_cast<const ucontext_t*>(context)->uc_mcontext);
@@ -102,13 +115,9 @@ void install_fault_handler() {
   k::sys_rt_sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-void remove_fault_handler() {
-  if (!handler_installed) return;
-  for (int i = 0; i < FAULT_SIGNAL_COUNT; ++i) {
-    k::sys_rt_sigaction(FAULT_SIGNALS[i], &previous_actions[i], nullptr);
-  }
-  handler_installed = false;
-}
+// Costs no system call, since every run pays for it: the handler stays with the kernel
+// but declines whatever reaches it from here on.
+void remove_fault_handler() { handler_installed = false; }
 
 void run_guarded(void (*statements)()) {
   // The frame costs no system call: no signal mask is saved with it.

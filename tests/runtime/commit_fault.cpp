@@ -12,6 +12,7 @@
 #include "platform/os.h"
 #include "runtime/extended.h"
 #include "runtime/io_status.h"
+#include "runtime/processor_faults.h"
 #include "runtime/startup.h"
 #include "textio/text_channel.h"
 
@@ -154,10 +155,15 @@ int main(int argc, char** argv) {
   }
   if (chosen == nullptr) return USAGE;
   const bool before_frame = argc > 2 && std::strcmp(argv[2], "before-frame") == 0;
+  const bool after_removal = argc > 2 && std::strcmp(argv[2], "after-removal") == 0;
   limit_stack();
 
   runtime::start_up();
   textio::start_up();
   if (before_frame) chosen();
+  if (after_removal) {
+    runtime::remove_fault_handler();
+    chosen();
+  }
   runtime::run_program(chosen);
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <cstdint>
 #include <regex>
 #include <string>
@@ -87,6 +89,24 @@ TEST(ProcessorFaults, FaultBeforeTheStatementsEndsTheRunFromTheHandler) {
 
   EXPECT_EQ(result.exit_status, 207);
   expect_message(result, 207, true);
+}
+
+TEST(ProcessorFaults, RemovedHandlerLeavesFaultsToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own fault handlers were installed before ours";
+#endif
+  struct Removed {
+    const char* fault;
+    int signal;
+  };
+  constexpr Removed REMOVED[] = {
+      {"access-violation", SIGSEGV}, {"x87-invalid-operation", SIGFPE}, {"control-c", SIGINT}};
+  for (const Removed& run : REMOVED) {
+    SCOPED_TRACE(run.fault);
+    const RunResult result = commit(run.fault, "after-removal");
+    EXPECT_EQ(result.signal, run.signal);
+    EXPECT_EQ(result.standard_output, "");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+#include "runtime/soft_extended.h"
+#include "runtime/soft_operand.h"
+#include "runtime/soft_rounding.h"
+
+namespace runtime {
+
+namespace {
+
+// Both significands sit 62 bits up in the wide form, which leaves one bit for the carry
+// of a sum and 62 guard bits below the 64 that are kept.
+constexpr int GUARD_SHIFT = 62;
+constexpr std::int32_t GUARD_EXPONENT_OFFSET = 127 - 63 - GUARD_SHIFT;
+
+// `significand` shifted right by `distance`, the bits shifted out kept as a sticky bit.
+Uint128 shift_right_sticky(Uint128 significand, std::int32_t distance) {
+  if (distance == 0) return significand;
+  if (distance >= 127) return significand != 0 ? 1 : 0;
+  const Uint128 lost = significand & ((Uint128{1} << distance) - 1);
+  return (significand >> distance) | (lost != 0 ? 1 : 0);
+}
+
+// Both operands finite and non-zero, y's sign already that of the term to add.
+SoftExtended add_finite(Operand x, Operand y, SoftExceptions* raised) {
+  if (y.exponent > x.exponent) {
+    const Operand t = x;
+    x = y;
+    y = t;
+  }
+  const Uint128 larger = Uint128{x.significand} << GUARD_SHIFT;
+  const Uint128 smaller =
+      shift_right_sticky(Uint128{y.significand} << GUARD_SHIFT, x.exponent - y.exponent);
+  WideValue sum{x.negative, x.exponent + GUARD_EXPONENT_OFFSET, 0};
+  if (x.negative == y.negative) {
+    sum.significand = larger + smaller;
+  } else if (larger >= smaller) {
+    sum.significand = larger - smaller;
+  } else {
+    sum.significand = smaller - larger;
+    sum.negative = y.negative;
+  }
+  if (sum.significand == 0) return soft_zero(false);  // x - x = +0, also for negative x
+  return round_to_extended(sum, raised);
+}
+
+// The sum when an operand is zero or infinite; y's sign already that of the term.
+SoftExtended add_special(const Operand& x, const Operand& y, SoftExceptions* raised) {
+  if (x.kind == OperandKind::infinity || y.kind == OperandKind::infinity) {
+    if (x.kind == y.kind && x.negative != y.negative) {
+      *raised |= SOFT_INVALID;
+      return SOFT_INDEFINITE;
+    }
+    return soft_infinity(x.kind == OperandKind::infinity ? x.negative : y.negative);
+  }
+  if (x.kind == OperandKind::zero && y.kind == OperandKind::zero) {
+    return soft_zero(x.negative && y.negative);
+  }
+  // One term is zero: the other, re-encoded canonically.
+  const Operand& other = x.kind == OperandKind::zero ? y : x;
+  return round_to_extended(widen(other.negative, other.exponent, other.significand), raised);
+}
+
+SoftExtended add_signed(SoftExtended a, SoftExtended b, bool subtract) {
+  SoftExceptions raised = 0;
+  const Operand x = unpack(a);
+  Operand y = unpack(b);
+  SoftExtended result;
+  if (!decide_by_nan_operands(a, x, b, y, &result, &raised)) {
+    raised |= denormal_exceptions(x, y);
+    if (subtract) y.negative = !y.negative;
+    if (x.kind == OperandKind::finite && y.kind == OperandKind::finite) {
+      result = add_finite(x, y, &raised);
+    } else {
+      result = add_special(x, y, &raised);
+    }
+  }
+  raise_soft_exceptions(raised);
+  return result;
+}
+
+}  // namespace
+
+SoftExtended operator+(SoftExtended a, SoftExtended b) { return add_signed(a, b, false); }
+
+SoftExtended operator-(SoftExtended a, SoftExtended b) { return add_signed(a, b, true); }
+
+SoftExtended& SoftExtended::operator+=(SoftExtended other) { return *this = *this + other; }
+
+SoftExtended& SoftExtended::operator-=(SoftExtended other) { return *this = *this - other; }
+
+}  // namespace runtime

@@ -1,0 +1,113 @@
+#include "runtime/soft_rounding.h"
+
+namespace runtime {
+
+namespace {
+
+// A binary interchange format as far as rounding needs it.
+struct Format {
+  std::int32_t precision;       // significand bits, the integer bit included
+  std::int32_t exponent_limit;  // the all-ones exponent field of infinities and NaNs
+  std::int32_t bias;
+};
+
+constexpr Format EXTENDED_FORMAT{64, 0x7FFF, SOFT_EXPONENT_BIAS};
+constexpr Format DOUBLE_FORMAT{53, 0x7FF, 1023};
+constexpr std::int32_t WIDE_BITS = 128;
+// A shift that drops every bit; larger shifts change nothing.
+constexpr std::int32_t SHIFT_ALL = WIDE_BITS + 2;
+
+// The encoded fields of a rounded finite result, or an overflow.
+struct Rounded {
+  std::int32_t exponent_field;  // 0 for a denormal or zero
+  std::uint64_t significand;    // the integer bit at precision - 1, explicit
+  bool overflow;
+};
+
+int leading_zeros(Uint128 x) {
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  if (high != 0) return __builtin_clzll(high);
+  return 64 + __builtin_clzll(static_cast<std::uint64_t>(x));
+}
+
+// Tininess is judged after rounding: a value just below the smallest normal that rounds
+// up to it at full precision is not tiny. Requires a normalized significand.
+bool is_tiny(std::int32_t exponent, Uint128 significand, const Format& f) {
+  if (exponent < 0) return true;
+  if (exponent > 0) return false;
+  bool ignored = false;
+  const Uint128 kept = significand >> (WIDE_BITS - f.precision);
+  const bool all_ones = kept == (Uint128{1} << f.precision) - 1;
+  return !(all_ones && rounds_up(significand, WIDE_BITS - f.precision, &ignored));
+}
+
+// v.exponent is in the bias of `f`; v.significand is normalized (bit 127 set).
+Rounded round_normalized(WideValue v, const Format& f, SoftExceptions* raised) {
+  std::int32_t field = v.exponent;
+  std::int32_t shift = WIDE_BITS - f.precision;
+  const bool tiny = v.exponent < 1;
+  if (tiny) {
+    const std::int32_t denormal_shift = 1 - v.exponent;
+    shift = denormal_shift > SHIFT_ALL ? SHIFT_ALL : shift + denormal_shift;
+    field = 0;
+  }
+  bool inexact = false;
+  const bool up = rounds_up(v.significand, shift, &inexact);
+  Uint128 kept = shift >= WIDE_BITS ? 0 : v.significand >> shift;
+  if (up) {
+    ++kept;
+    const Uint128 carry = Uint128{1} << (field == 0 ? f.precision - 1 : f.precision);
+    if (kept == carry) {
+      // A denormal that reaches the smallest normal, or a normal that doubles.
+      if (field != 0) kept >>= 1;
+      ++field;
+    }
+  }
+  if (inexact) {
+    *raised |= SOFT_INEXACT;
+    if (tiny && is_tiny(v.exponent, v.significand, f)) *raised |= SOFT_UNDERFLOW;
+  }
+  if (field >= f.exponent_limit) {
+    *raised |= SOFT_OVERFLOW | SOFT_INEXACT;
+    return Rounded{f.exponent_limit, 0, true};
+  }
+  return Rounded{field, static_cast<std::uint64_t>(kept), false};
+}
+
+Rounded round_to_format(WideValue v, const Format& f, SoftExceptions* raised) {
+  const int shift = leading_zeros(v.significand);
+  v.significand <<= shift;
+  v.exponent += f.bias - SOFT_EXPONENT_BIAS - shift;
+  return round_normalized(v, f, raised);
+}
+
+}  // namespace
+
+bool rounds_up(Uint128 bits, std::int32_t shift, bool* inexact) {
+  if (shift > WIDE_BITS) {  // everything dropped, and less than half of the last place
+    if (bits != 0) *inexact = true;
+    return false;
+  }
+  const Uint128 kept = shift == WIDE_BITS ? 0 : bits >> shift;
+  const Uint128 rest = shift == WIDE_BITS ? bits : bits & ((Uint128{1} << shift) - 1);
+  const Uint128 half = Uint128{1} << (shift - 1);
+  if (rest != 0) *inexact = true;
+  return rest > half || (rest == half && (kept & 1) != 0);
+}
+
+SoftExtended round_to_extended(WideValue v, SoftExceptions* raised) {
+  const Rounded r = round_to_format(v, EXTENDED_FORMAT, raised);
+  const std::uint64_t significand = r.overflow ? SOFT_INTEGER_BIT : r.significand;
+  return SoftExtended::from_bits(v.negative, static_cast<std::uint16_t>(r.exponent_field),
+                                 significand);
+}
+
+std::uint64_t round_to_double_bits(WideValue v, SoftExceptions* raised) {
+  constexpr std::uint64_t FRACTION_MASK = (std::uint64_t{1} << 52) - 1;
+  const Rounded r = round_to_format(v, DOUBLE_FORMAT, raised);
+  const std::uint64_t sign = v.negative ? std::uint64_t{1} << 63 : 0;
+  return sign | (static_cast<std::uint64_t>(r.exponent_field) << 52) |
+         (r.significand & FRACTION_MASK);
+}
+
+}  // namespace runtime

@@ -1,0 +1,81 @@
+#include "runtime/soft_extended.h"
+#include "runtime/soft_operand.h"
+#include "runtime/soft_rounding.h"
+
+namespace runtime {
+
+namespace {
+
+struct IntegerRoot {
+  std::uint64_t root;  // floor(sqrt(radicand))
+  Uint128 rest;        // radicand - root^2, at most 2 * root
+};
+
+// Requires 2^126 <= radicand, so that the root has 64 bits. Two radicand bits per step.
+IntegerRoot integer_sqrt(Uint128 radicand) {
+  Uint128 root = 0;
+  Uint128 rest = 0;
+  for (int pair = 63; pair >= 0; --pair) {
+    rest = (rest << 2) | ((radicand >> (2 * pair)) & 3);
+    const Uint128 trial = (root << 2) | 1;
+    root <<= 1;
+    if (rest >= trial) {
+      rest -= trial;
+      root |= 1;
+    }
+  }
+  return IntegerRoot{static_cast<std::uint64_t>(root), rest};
+}
+
+// x finite, positive and non-zero. The radicand takes the significand 63 or 64 bits up so
+// that the power of two left over is even. A square root is never halfway between two
+// 64-bit values, so rest > root (the root lies above root + 1/2) and rest != 0 are all
+// the rounding needs, as a half bit and a sticky bit.
+SoftExtended sqrt_finite(const Operand& x, SoftExceptions* raised) {
+  const std::int32_t power = x.exponent - SOFT_EXPONENT_BIAS - 63;
+  const int shift = (power & 1) != 0 ? 63 : 64;
+  const IntegerRoot r = integer_sqrt(Uint128{x.significand} << shift);
+  constexpr Uint128 HALF = Uint128{1} << 63;
+  Uint128 below = 0;
+  if (r.rest > r.root) {
+    below = HALF | 1;
+  } else if (r.rest != 0) {
+    below = 1;
+  }
+  const std::int32_t exponent = SOFT_EXPONENT_BIAS + 63 + (power - shift) / 2;
+  return round_to_extended(WideValue{false, exponent, (Uint128{r.root} << 64) | below}, raised);
+}
+
+SoftExtended sqrt_operand(SoftExtended a, const Operand& x, SoftExceptions* raised) {
+  switch (x.kind) {
+    case OperandKind::unsupported:
+      *raised |= SOFT_INVALID;
+      return SOFT_INDEFINITE;
+    case OperandKind::signaling_nan:
+      *raised |= SOFT_INVALID;
+      return quieted(a);
+    case OperandKind::quiet_nan:
+    case OperandKind::zero:  // the square root of -0 is -0
+      return a;
+    default:
+      break;
+  }
+  if (x.negative) {  // invalid, and then no denormal exception
+    *raised |= SOFT_INVALID;
+    return SOFT_INDEFINITE;
+  }
+  if (x.denormal) *raised |= SOFT_DENORMAL;
+  if (x.kind == OperandKind::infinity) return a;
+  return sqrt_finite(x, raised);
+}
+
+}  // namespace
+
+SoftExtended extended_sqrt(SoftExtended x) {
+  SoftExceptions raised = 0;
+  const SoftExtended result = sqrt_operand(x, unpack(x), &raised);
+  raise_soft_exceptions(raised);
+  return result;
+}
+
+}  // namespace runtime

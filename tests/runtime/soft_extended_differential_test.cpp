@@ -1,0 +1,289 @@
+// Differential test of the software extended arithmetic against the x87 unit of this
+// machine: for each operation, random operands from OperandGenerator; the 80 result
+// bits, the six exception flags and the fault reported through the hook must all agree.
+//
+// SOFT_EXTENDED_CASES sets the number of cases per operation (default 200000), and
+// SOFT_EXTENDED_SEED the seed; for the long run:
+//   SOFT_EXTENDED_CASES=1000000 build/default/tests/runtime/soft_extended_test
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "runtime/soft_exceptions.h"
+#include "runtime/soft_extended.h"
+#include "tests/runtime/operand_generator.h"
+#include "tests/runtime/x87_reference.h"
+
+namespace {
+
+using runtime::SoftExceptions;
+using runtime::SoftExtended;
+using x87::OperandGenerator;
+using x87::Order;
+
+constexpr std::uint64_t DEFAULT_CASES = 200000;
+constexpr std::uint64_t DEFAULT_SEED = 0x5EED0080;
+constexpr int SHOWN_DIFFERENCES = 8;
+
+std::uint64_t environment_number(const char* name, std::uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr ? std::strtoull(text, nullptr, 0) : fallback;
+}
+
+std::uint8_t last_fault = 0;
+void record_fault(std::uint8_t number) { last_fault = number; }
+
+// What the software side showed besides its result.
+struct Observed {
+  SoftExceptions flags;
+  std::uint8_t fault;
+};
+
+template <typename F>
+auto observe(F operation, Observed* seen) {
+  runtime::clear_soft_exception_flags();
+  last_fault = 0;
+  const auto result = operation();
+  *seen = Observed{runtime::soft_exception_flags(), last_fault};
+  return result;
+}
+
+bool same(SoftExtended a, SoftExtended b) {
+  return a.sign() == b.sign() && a.biased_exponent() == b.biased_exponent() &&
+         a.significand() == b.significand();
+}
+template <typename T>
+bool same(T a, T b) {
+  return a == b;
+}
+
+std::string show(SoftExtended x) {
+  std::ostringstream out;
+  out << std::hex << (x.sign() ? "-" : "+") << x.biased_exponent() << ':' << x.significand();
+  return out.str();
+}
+std::string show(std::uint64_t i) {
+  std::ostringstream out;
+  out << "0x" << std::hex << i;
+  return out.str();
+}
+std::string show(std::int64_t i) { return show(static_cast<std::uint64_t>(i)); }
+std::string show(bool b) { return b ? "true" : "false"; }
+
+// Empty when the software outcome is the x87 one; otherwise what differs.
+template <typename T>
+std::string difference(const x87::Result<T>& hardware, T soft, Observed seen) {
+  std::ostringstream out;
+  if (!same(hardware.value, soft)) out << " x87 " << show(hardware.value) << " soft " << show(soft);
+  if (hardware.flags != seen.flags) {
+    out << std::hex << " flags x87 " << int{hardware.flags} << " soft " << int{seen.flags};
+  }
+  if (runtime::soft_fault_number(hardware.flags) != seen.fault) {
+    out << std::dec << " hook got " << int{seen.fault};
+  }
+  return out.str();
+}
+
+class SoftExtendedDifferential : public testing::Test {
+ protected:
+  SoftExtendedDifferential() : saved_hook_(runtime::soft_extended_fault_hook) {
+    runtime::soft_extended_fault_hook = record_fault;
+  }
+  ~SoftExtendedDifferential() override { runtime::soft_extended_fault_hook = saved_hook_; }
+
+  // Runs one_case(generator) for every case; it gives "" or the inputs and differences.
+  template <typename Case>
+  void run_cases(Case one_case) {
+    const std::uint64_t cases = environment_number("SOFT_EXTENDED_CASES", DEFAULT_CASES);
+    const std::uint64_t seed = environment_number("SOFT_EXTENDED_SEED", DEFAULT_SEED);
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    OperandGenerator generator(seed ^ std::hash<std::string>{}(name));
+    std::uint64_t differences = 0;
+    for (std::uint64_t i = 0; i < cases; ++i) {
+      const std::string found = one_case(generator);
+      if (found.empty()) continue;
+      if (++differences <= SHOWN_DIFFERENCES) ADD_FAILURE() << name << ": " << found;
+    }
+    std::cout << name << ": " << cases << " cases, " << differences << " differences\n";
+    EXPECT_EQ(differences, 0U) << "seed " << seed;
+  }
+
+ private:
+  x87::X87MaskedScope masked_;
+  runtime::SoftFaultHook saved_hook_;
+};
+
+// One binary operation on pairs from `pairs`.
+template <typename Pairs, typename Hardware, typename Soft>
+auto binary_case(Pairs pairs, Hardware hardware, Soft soft) {
+  return [=](OperandGenerator& g) {
+    const auto [a, b] = (g.*pairs)();
+    Observed seen{};
+    const SoftExtended r = observe([&] { return soft(a, b); }, &seen);
+    const std::string d = difference(hardware(a, b), r, seen);
+    return d.empty() ? d : show(a) + " , " + show(b) + d;
+  };
+}
+
+// One operation on single operands from `operands`.
+template <typename Operands, typename Hardware, typename Soft>
+auto unary_case(Operands operands, Hardware hardware, Soft soft) {
+  return [=](OperandGenerator& g) {
+    const SoftExtended a = (g.*operands)();
+    Observed seen{};
+    const auto r = observe([&] { return soft(a); }, &seen);
+    const std::string d = difference(hardware(a), r, seen);
+    return d.empty() ? d : show(a) + d;
+  };
+}
+
+TEST_F(SoftExtendedDifferential, Add) {
+  run_cases(binary_case(&OperandGenerator::for_addition, x87::add,
+                        [](SoftExtended a, SoftExtended b) { return a + b; }));
+}
+
+TEST_F(SoftExtendedDifferential, Subtract) {
+  run_cases(binary_case(&OperandGenerator::for_addition, x87::subtract,
+                        [](SoftExtended a, SoftExtended b) { return a - b; }));
+}
+
+TEST_F(SoftExtendedDifferential, Multiply) {
+  run_cases(binary_case(&OperandGenerator::for_product, x87::multiply,
+                        [](SoftExtended a, SoftExtended b) { return a * b; }));
+}
+
+TEST_F(SoftExtendedDifferential, Divide) {
+  run_cases(binary_case(&OperandGenerator::for_quotient, x87::divide,
+                        [](SoftExtended a, SoftExtended b) { return a / b; }));
+}
+
+TEST_F(SoftExtendedDifferential, SquareRoot) {
+  run_cases(unary_case(&OperandGenerator::for_sqrt, x87::sqrt,
+                       [](SoftExtended a) { return runtime::extended_sqrt(a); }));
+}
+
+TEST_F(SoftExtendedDifferential, RoundToInteger) {
+  run_cases(unary_case(&OperandGenerator::for_integer, x87::round_to_integer,
+                       [](SoftExtended a) { return runtime::round_to_integer(a); }));
+}
+
+TEST_F(SoftExtendedDifferential, ToInt64) {
+  run_cases(unary_case(&OperandGenerator::for_integer, x87::store_int64,
+                       [](SoftExtended a) { return runtime::to_int64(a); }));
+}
+
+// The unit has no unsigned store: the reference rounds with frndint and reads the
+// integral result, which is exact, from its bits. Like the integer store, and unlike
+// frndint, the conversion raises no denormal exception.
+x87::Result<std::uint64_t> x87_to_uint64(SoftExtended a) {
+  constexpr std::uint64_t INDEFINITE = std::uint64_t{1} << 63;
+  x87::Result<SoftExtended> r = x87::round_to_integer(a);
+  r.flags &= static_cast<SoftExceptions>(~runtime::SOFT_DENORMAL);
+  const SoftExtended v = r.value;
+  if (v.biased_exponent() == 0 && v.significand() == 0) return {0, r.flags};
+  const std::int32_t unbiased = v.biased_exponent() - runtime::SOFT_EXPONENT_BIAS;
+  if (v.sign() || v.biased_exponent() == runtime::SOFT_MAX_EXPONENT || unbiased > 63) {
+    return {INDEFINITE, runtime::SOFT_INVALID};  // as the integer store: no inexact
+  }
+  return {v.significand() >> (63 - unbiased), r.flags};
+}
+
+TEST_F(SoftExtendedDifferential, ToUint64) {
+  run_cases(unary_case(&OperandGenerator::for_integer, x87_to_uint64,
+                       [](SoftExtended a) { return runtime::to_uint64(a); }));
+}
+
+TEST_F(SoftExtendedDifferential, StoreDouble) {
+  run_cases(unary_case(&OperandGenerator::for_double, x87::store_double, [](SoftExtended a) {
+    return std::bit_cast<std::uint64_t>(runtime::store_double(a));
+  }));
+}
+
+TEST_F(SoftExtendedDifferential, FromDouble) {
+  run_cases([](OperandGenerator& g) {
+    const std::uint64_t bits = g.double_bits();
+    Observed seen{};
+    const SoftExtended r =
+        observe([&] { return SoftExtended(std::bit_cast<double>(bits)); }, &seen);
+    const std::string d = difference(x87::load_double(bits), r, seen);
+    return d.empty() ? d : show(bits) + d;
+  });
+}
+
+TEST_F(SoftExtendedDifferential, FromInt32) {
+  run_cases([](OperandGenerator& g) {
+    const std::int32_t i = g.int32();
+    Observed seen{};
+    const SoftExtended r = observe([&] { return SoftExtended(i); }, &seen);
+    const std::string d = difference(x87::load_int32(i), r, seen);
+    return d.empty() ? d : std::to_string(i) + d;
+  });
+}
+
+// Each operator against the instruction the compiler uses for it on long double.
+template <typename Hardware, typename Soft>
+std::string comparison_difference(SoftExtended a, SoftExtended b, Hardware hardware, Soft soft,
+                                  bool (*holds)(Order)) {
+  const x87::Result<Order> h = hardware(a, b);
+  Observed seen{};
+  const bool r = observe([&] { return soft(a, b); }, &seen);
+  const std::string d = difference(x87::Result<bool>{holds(h.value), h.flags}, r, seen);
+  return d.empty() ? d : show(a) + " , " + show(b) + d;
+}
+
+TEST_F(SoftExtendedDifferential, CompareQuiet) {
+  run_cases([](OperandGenerator& g) {
+    const auto [a, b] = g.for_comparison();
+    return comparison_difference(
+               a, b, x87::compare_quiet, [](SoftExtended x, SoftExtended y) { return x == y; },
+               [](Order o) { return o == Order::equal; }) +
+           comparison_difference(
+               a, b, x87::compare_quiet, [](SoftExtended x, SoftExtended y) { return x != y; },
+               [](Order o) { return o != Order::equal; });
+  });
+}
+
+TEST_F(SoftExtendedDifferential, CompareSignaling) {
+  run_cases([](OperandGenerator& g) {
+    const auto [a, b] = g.for_comparison();
+    return comparison_difference(
+               a, b, x87::compare_signaling, [](SoftExtended x, SoftExtended y) { return x < y; },
+               [](Order o) { return o == Order::less; }) +
+           comparison_difference(
+               a, b, x87::compare_signaling, [](SoftExtended x, SoftExtended y) { return x <= y; },
+               [](Order o) { return o == Order::less || o == Order::equal; }) +
+           comparison_difference(
+               a, b, x87::compare_signaling, [](SoftExtended x, SoftExtended y) { return x > y; },
+               [](Order o) { return o == Order::greater; }) +
+           comparison_difference(
+               a, b, x87::compare_signaling, [](SoftExtended x, SoftExtended y) { return x >= y; },
+               [](Order o) { return o == Order::greater || o == Order::equal; });
+  });
+}
+
+// The class as fxam gives it in C3, C2 and C0.
+runtime::SoftClass examined_class(std::uint16_t status) {
+  const int code = ((status >> 14) & 1) << 2 | ((status >> 10) & 1) << 1 | ((status >> 8) & 1);
+  constexpr runtime::SoftClass CLASSES[] = {
+      runtime::SoftClass::unsupported, runtime::SoftClass::nan,
+      runtime::SoftClass::normal,      runtime::SoftClass::infinity,
+      runtime::SoftClass::zero,        runtime::SoftClass::unsupported,
+      runtime::SoftClass::denormal,    runtime::SoftClass::unsupported};
+  return CLASSES[code];
+}
+
+TEST_F(SoftExtendedDifferential, Classify) {
+  run_cases([](OperandGenerator& g) {
+    const SoftExtended a = g.any();
+    const runtime::SoftClass expected = examined_class(x87::examine(a));
+    if (runtime::classify(a) == expected) return std::string();
+    return show(a) + " fxam class " + std::to_string(static_cast<int>(expected)) + " soft " +
+           std::to_string(static_cast<int>(runtime::classify(a)));
+  });
+}
+
+}  // namespace
