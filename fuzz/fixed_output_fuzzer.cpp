@@ -98,9 +98,16 @@ void check_exponent_form(const std::string& body, long double v, std::int32_t k,
   const int exponent = std::atoi(body.c_str() + e + 1);
   FUZZ_CHECK(body.compare(e + 1, 5, "-0000") != 0);
   if (v != 0) FUZZ_CHECK(body[1] != '0');
-  // Half a unit of the last digit shown, or a whole one where the last digit is cut.
-  const long double allowed = std::pow(10.0L, exponent - (k - 1)) + std::fabs(v) * 0x1p-56L;
-  check_reads_back(body.substr(1), std::fabs(v), allowed);
+  // The mantissa against |v| / 10^exponent, which may lie beyond the extended range as a
+  // whole (the largest value rounds up to 1.1897315E+4932): divided in two steps, each
+  // within the range.
+  const long double mantissa = std::strtold(body.substr(1, e - 1).c_str(), nullptr);
+  const long double scaled =
+      std::fabs(v) / std::pow(10.0L, exponent / 2) / std::pow(10.0L, exponent - exponent / 2);
+  // Half a unit of the last digit shown, or a whole one where the last digit is cut; and
+  // the scaling's roundings, the harness's included.
+  const long double allowed = std::pow(10.0L, -(k - 1)) + scaled * 0x1p-56L;
+  FUZZ_CHECK(std::fabs(mantissa - scaled) <= allowed);
 }
 
 // Writing the text through a channel gives exactly spaces to fill the width, then the text.
