@@ -123,7 +123,8 @@ void check_through_channel(Extended value, std::int32_t width, std::int32_t deci
   load_control_word(PROCESS_CONTROL_WORD);
   textio::close_channel(channel);
   FUZZ_CHECK(runtime::io_status() == 0);
-  const std::size_t spaces = width > static_cast<std::int32_t>(text.size()) ? width - text.size() : 0;
+  const std::size_t spaces =
+      width > static_cast<std::int32_t>(text.size()) ? width - text.size() : 0;
   FUZZ_CHECK(test_support::as_text(os.files["out"].bytes) == std::string(spaces, ' ') + text);
 }
 
@@ -180,7 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // Spaces fill the field and nothing more; a longer body is kept whole.
-  const std::size_t spaces = field > static_cast<std::int32_t>(body.size()) ? field - body.size() : 0;
+  const std::size_t spaces =
+      field > static_cast<std::int32_t>(body.size()) ? field - body.size() : 0;
   FUZZ_CHECK(text == std::string(spaces, ' ') + body);
 
   if (width <= CHANNEL_CHECK_WIDTH) check_through_channel(value, width, decimals, text);

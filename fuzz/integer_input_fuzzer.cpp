@@ -16,8 +16,8 @@ namespace {
 
 using test_support::CallKind;
 
-void read_as_the_program_does(const std::uint8_t* data, std::size_t size,
-                              std::uint32_t read_limit, const fuzz::ModelReading& expected) {
+void read_as_the_program_does(const std::uint8_t* data, std::size_t size, std::uint32_t read_limit,
+                              const fuzz::ModelReading& expected) {
   test_support::FakeOs os;
   os.read_limit = read_limit;
   os.files["input.txt"].bytes.assign(data, data + size);
@@ -46,8 +46,8 @@ void read_as_the_program_does(const std::uint8_t* data, std::size_t size,
   // most the consumed bytes, one byte looked at past a CR, and the read that finds the end.
   const auto reads = os.calls_of(CallKind::read);
   for (const auto& read : reads) FUZZ_CHECK(read.size == textio::CHANNEL_BUFFER_SIZE);
-  const std::size_t chunk = read_limit < textio::CHANNEL_BUFFER_SIZE ? read_limit
-                                                                     : textio::CHANNEL_BUFFER_SIZE;
+  const std::size_t chunk =
+      read_limit < textio::CHANNEL_BUFFER_SIZE ? read_limit : textio::CHANNEL_BUFFER_SIZE;
   FUZZ_CHECK(reads.size() <= (expected.consumed + 1 + chunk - 1) / chunk + 1);
 }
 

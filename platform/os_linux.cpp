@@ -47,8 +47,8 @@ constexpr int FIRST_FILE_DESCRIPTOR = 3;
 
 long above_standard_descriptors(long fd) {
   if (fd >= FIRST_FILE_DESCRIPTOR) return fd;
-  const long moved = k::sys_fcntl(static_cast<int>(fd), k::DUPLICATE_CLOSE_ON_EXEC,
-                                  FIRST_FILE_DESCRIPTOR);
+  const long moved =
+      k::sys_fcntl(static_cast<int>(fd), k::DUPLICATE_CLOSE_ON_EXEC, FIRST_FILE_DESCRIPTOR);
   k::sys_close(static_cast<int>(fd));
   return moved;
 }

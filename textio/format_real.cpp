@@ -111,8 +111,8 @@ RealText format_real(Extended value, std::int32_t width, std::int32_t decimals) 
   // An exponent without its integer bit (an unnormal) is refused as an operand by the unit,
   // as a NaN is: arithmetic on it faults under the run's control word and gives nonsense
   // under masks. It is written as a NaN, by the same rule that makes a pseudo-infinity one.
-  const bool unnormal = fields.biased_exponent != 0 &&
-                        (fields.significand & runtime::EXTENDED_INTEGER_BIT) == 0;
+  const bool unnormal =
+      fields.biased_exponent != 0 && (fields.significand & runtime::EXTENDED_INTEGER_BIT) == 0;
   if (fields.biased_exponent == runtime::EXTENDED_MAX_BIASED_EXPONENT || unnormal) {
     return non_finite_text(fields, width);
   }

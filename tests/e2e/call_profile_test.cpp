@@ -20,9 +20,9 @@ using test_support::Syscall;
 
 // Calls that name a file by its path, with the argument that holds it.
 bool path_argument(const Syscall& call, std::string* path) {
-  static const std::set<std::string> first = {"open", "access", "stat", "lstat", "readlink",
+  static const std::set<std::string> first = {"open",   "access", "stat",     "lstat", "readlink",
                                               "execve", "statfs", "truncate", "unlink"};
-  static const std::set<std::string> second = {"openat", "newfstatat", "faccessat",
+  static const std::set<std::string> second = {"openat",     "newfstatat", "faccessat",
                                                "faccessat2", "readlinkat", "statx"};
   std::string rest;
   if (first.count(call.name) != 0) {
@@ -108,7 +108,8 @@ struct ReadCase {
 const ReadCase READ_CASES[] = {
     {"the example", e2e::EXAMPLE_INPUT, {"18"}},
     // The sixth line ends in the third buffer: no read after it.
-    {"three buffers", e2e::lines({"0", "3", "0", "4"}) + std::string(270, ' ') + e2e::lines({"0", "0"}),
+    {"three buffers",
+     e2e::lines({"0", "3", "0", "4"}) + std::string(270, ' ') + e2e::lines({"0", "0"}),
      {"128", "128", "32"}},
     // No line end after the sixth value: one more read finds the end of the file.
     {"end of file after the last value", e2e::lines({"0", "3", "0", "4", "0"}) + "0", {"16", "0"}},
@@ -129,7 +130,8 @@ TEST_F(CallProfile, SuccessfulRunOpensReadsWritesAndClosesOnlyWhatItMust) {
     const Syscall& open_input = next();
     ASSERT_EQ(open_input.name, "open");
     EXPECT_TRUE(has_flag(open_input, "O_RDONLY")) << open_input.line;
-    EXPECT_FALSE(has_flag(open_input, "O_CREAT") || has_flag(open_input, "O_TRUNC")) << open_input.line;
+    EXPECT_FALSE(has_flag(open_input, "O_CREAT") || has_flag(open_input, "O_TRUNC"))
+        << open_input.line;
     const std::string input = open_input.result;
     // One look at the file type, to refuse a directory, and no more.
     if (at < profile.program.size() && profile.program[at].name == "fstat") {

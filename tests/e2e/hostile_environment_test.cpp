@@ -3,10 +3,9 @@
 // limit. Each run ends on its own with its documented outcome; the hang catcher of
 // run_binary only stops a run that never would.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -49,7 +48,7 @@ void expect_area(const RunResult& result, const ScratchDir& dir, const std::stri
 struct InputCase {
   const char* name;
   std::function<void(const ScratchDir&)> make_input;
-  int status;  // 0: the run succeeds
+  int status;          // 0: the run succeeds
   std::string output;  // "output.txt" afterwards; it held PREVIOUS_OUTPUT before
 };
 
@@ -72,14 +71,19 @@ constexpr std::size_t TEN_MB = 10 << 20;
 
 const InputCase INPUT_CASES[] = {
     {"dangling symbolic link",
-     [](const ScratchDir& dir) { ASSERT_EQ(symlink("gone.txt", dir.file("input.txt").c_str()), 0); },
+     [](const ScratchDir& dir) {
+       ASSERT_EQ(symlink("gone.txt", dir.file("input.txt").c_str()), 0);
+     },
      2, PREVIOUS_OUTPUT},
     {"symbolic link to itself",
-     [](const ScratchDir& dir) { ASSERT_EQ(symlink("input.txt", dir.file("input.txt").c_str()), 0); },
+     [](const ScratchDir& dir) {
+       ASSERT_EQ(symlink("input.txt", dir.file("input.txt").c_str()), 0);
+     },
      3, PREVIOUS_OUTPUT},
     // The first token is no number; the rest of its line is read and the run stops.
-    {"10 MB of random bytes", [](const ScratchDir& dir) { dir.write("input.txt", random_bytes(TEN_MB)); },
-     106, PREVIOUS_OUTPUT},
+    {"10 MB of random bytes",
+     [](const ScratchDir& dir) { dir.write("input.txt", random_bytes(TEN_MB)); }, 106,
+     PREVIOUS_OUTPUT},
     // 32 digits are too many for a number, and the discarding of their line reads to the end.
     {"10 MB of digits and no line end",
      [](const ScratchDir& dir) { dir.write("input.txt", repeated("1234567890", TEN_MB)); }, 106,
@@ -145,9 +149,11 @@ TEST(HostileEnvironment, InputFromAFifoEndsWhenItsWriterCloses) {
 // Nothing after the byte 0x1A is ever read: wherever it stands, the run is the run of the
 // input cut off there, though what follows the mark would fail if it were read.
 TEST(HostileEnvironment, EndOfFileMarkAnywhereCutsTheInput) {
-  const std::string input = e2e::lines({"1", "11", "2"}) + std::string(120, ' ') +
-                            e2e::lines({"22", "3", "33"});
-  const std::string after_mark = "\x1A" "abc\r\n$\r\n";
+  const std::string input =
+      e2e::lines({"1", "11", "2"}) + std::string(120, ' ') + e2e::lines({"22", "3", "33"});
+  const std::string after_mark =
+      "\x1A"
+      "abc\r\n$\r\n";
   for (std::size_t cut = 0; cut <= input.size(); ++cut) {
     if (cut > 12 && cut < 125) continue;  // the blanks between change nothing
     SCOPED_TRACE(testing::Message() << "mark at " << cut);
@@ -192,7 +198,8 @@ class UnprivilegedUser : public testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) return;  // permissions bind this user already
-    if (access(SETPRIV, X_OK) != 0) GTEST_SKIP() << "running as root and " << SETPRIV << " is missing";
+    if (access(SETPRIV, X_OK) != 0)
+      GTEST_SKIP() << "running as root and " << SETPRIV << " is missing";
     ScratchDir probe;
     RunOptions options;
     options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "/bin/true"};

@@ -27,8 +27,16 @@ const std::string PREVIOUS_OUTPUT = "previous\r\n";
 
 // Where in the run a call stands; each part has its own errors and leaves "output.txt"
 // in its own state when it fails.
-enum class Part { open_input, check_input, read_input, open_output, check_output,
-                  close_input, write_output, close_output };
+enum class Part {
+  open_input,
+  check_input,
+  read_input,
+  open_output,
+  check_output,
+  close_input,
+  write_output,
+  close_output
+};
 
 struct Fault {
   const char* error;
@@ -37,14 +45,28 @@ struct Fault {
 
 const std::map<Part, std::vector<Fault>> FAULTS = {
     {Part::open_input,
-     {{"ENOENT", 2}, {"EACCES", 5}, {"EMFILE", 4}, {"ENFILE", 4}, {"ELOOP", 3}, {"EIO", 31},
-      {"ENOMEM", 8}, {"EINTR", 0}}},
+     {{"ENOENT", 2},
+      {"EACCES", 5},
+      {"EMFILE", 4},
+      {"ENFILE", 4},
+      {"ELOOP", 3},
+      {"EIO", 31},
+      {"ENOMEM", 8},
+      {"EINTR", 0}}},
     // The look at the file type only refuses a directory: without it the read decides.
     {Part::check_input, {{"EIO", 0}, {"ENOMEM", 0}}},
     {Part::read_input, {{"EIO", 31}, {"EINTR", 0}}},
     {Part::open_output,
-     {{"EACCES", 5}, {"EROFS", 19}, {"ENOSPC", 112}, {"EDQUOT", 112}, {"EMFILE", 4},
-      {"ENFILE", 4}, {"EISDIR", 5}, {"ETXTBSY", 32}, {"EIO", 31}, {"EINTR", 0}}},
+     {{"EACCES", 5},
+      {"EROFS", 19},
+      {"ENOSPC", 112},
+      {"EDQUOT", 112},
+      {"EMFILE", 4},
+      {"ENFILE", 4},
+      {"EISDIR", 5},
+      {"ETXTBSY", 32},
+      {"EIO", 31},
+      {"EINTR", 0}}},
     // A file of no known type cannot be written.
     {Part::check_output, {{"EIO", 105}, {"ENOMEM", 105}}},
     {Part::close_input, {{"EIO", 31}, {"EINTR", 0}}},
@@ -63,10 +85,8 @@ std::string output_after_failure_of(Part part) {
       return PREVIOUS_OUTPUT;
     case Part::check_output:
     case Part::close_input:
-    case Part::write_output:
-      return "";  // created and emptied; the line never got there
-    case Part::close_output:
-      return e2e::EXAMPLE_OUTPUT;  // written before the close failed
+    case Part::write_output: return "";  // created and emptied; the line never got there
+    case Part::close_output: return e2e::EXAMPLE_OUTPUT;  // written before the close failed
   }
   return "?";
 }
@@ -135,7 +155,8 @@ TEST_F(IoFaults, EveryFileCallFailsInTurn) {
   ASSERT_EQ(clean.run.exit_status, 0) << clean.run.standard_output;
   ASSERT_EQ(clean_dir.read("output.txt"), e2e::EXAMPLE_OUTPUT);
   const std::vector<ProgramCall> calls = file_calls_of_a_normal_run(clean.calls);
-  ASSERT_EQ(calls.size(), 10u);  // two opens, two looks at the type, three reads, a write, two closes
+  ASSERT_EQ(calls.size(),
+            10u);  // two opens, two looks at the type, three reads, a write, two closes
 
   for (const ProgramCall& target : calls) {
     for (const Fault& fault : FAULTS.at(target.part)) {
@@ -193,9 +214,11 @@ TEST_F(IoFaults, FilesNeverTakeTheStandardDescriptors) {
   bool output_open = false;
   for (const Syscall& call : clean.calls) {
     const std::string fd = call.arguments.substr(0, call.arguments.find(','));
-    if (call.name == "open" && call.arguments.rfind("\"input.txt\"", 0) == 0) input_fd = call.result;
+    if (call.name == "open" && call.arguments.rfind("\"input.txt\"", 0) == 0)
+      input_fd = call.result;
     if (call.name == "fcntl" && fd == input_fd) input_fd = call.result;
-    output_open = output_open || (call.name == "open" && call.arguments.rfind("\"output.txt\"", 0) == 0);
+    output_open =
+        output_open || (call.name == "open" && call.arguments.rfind("\"output.txt\"", 0) == 0);
     if (call.name != "close") continue;
     ++closes;
     if (output_open && fd == input_fd && input_close == 0) input_close = closes;
@@ -236,10 +259,10 @@ TEST_F(IoFaults, FailedMessageWritesStillEndWithTheNumber) {
       SCOPED_TRACE(std::string(piece == 0 ? "message" : "line end") + " failing with " + error);
       const ScratchDir dir;
       dir.write("input.txt", "x\r\n");
-      const TracedRun run = test_support::run_traced(
-          test_support::triangle_area_path(), dir.path(),
-          {"-e", "inject=write:error=" + std::string(error) +
-                     ":when=" + std::to_string(message_writes[piece])});
+      const TracedRun run =
+          test_support::run_traced(test_support::triangle_area_path(), dir.path(),
+                                   {"-e", "inject=write:error=" + std::string(error) +
+                                              ":when=" + std::to_string(message_writes[piece])});
       EXPECT_FALSE(run.run.hung);
       EXPECT_EQ(run.run.signal, 0);
       EXPECT_EQ(run.run.exit_status, 106);

@@ -123,8 +123,9 @@ TEST(Program, EachStatementShowsItsOwnLocationInEveryRun) {
 }
 
 TEST(Program, UnusableStandardOutputStillGivesTheNumber) {
-  for (const auto output : {test_support::StandardOutput::closed, test_support::StandardOutput::full,
-                            test_support::StandardOutput::reader_gone}) {
+  for (const auto output :
+       {test_support::StandardOutput::closed, test_support::StandardOutput::full,
+        test_support::StandardOutput::reader_gone}) {
     ScratchDir dir;
     const RunResult result = run_in(dir, {output, {}});
     EXPECT_EQ(result.exit_status, 2);

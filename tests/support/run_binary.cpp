@@ -85,7 +85,8 @@ namespace {
   dup2(err_fd, 2);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(binary.c_str()));
-  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : options.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   execv(binary.c_str(), argv.data());
   _exit(127);
@@ -109,7 +110,8 @@ RunResult run_binary(const std::string& binary, const std::string& directory,
   RunResult result;
   pollfd pending[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   std::string* into[2] = {&result.standard_output, &result.standard_error};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.hang_seconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.hang_seconds);
   int open_count = 2;
   while (open_count > 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

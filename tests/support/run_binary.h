@@ -40,9 +40,9 @@ struct RunOptions {
 };
 
 struct RunResult {
-  int exit_status = -1;   // -1 when ended by a signal
-  int signal = 0;         // the signal that ended it, 0 if none
-  bool hung = false;      // killed after RunOptions::hang_seconds
+  int exit_status = -1;  // -1 when ended by a signal
+  int signal = 0;        // the signal that ended it, 0 if none
+  bool hung = false;     // killed after RunOptions::hang_seconds
   std::string standard_output;
   std::string standard_error;
 };

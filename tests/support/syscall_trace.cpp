@@ -55,7 +55,7 @@ std::string syscall_tampering_unavailable() {
     // /bin/true opens files through openat only: an injection into open that is never
     // met still shows that strace may attach here and understands the option.
     RunOptions options;
-    options.arguments = {"-f", "-o", "/dev/null", "-e", "inject=open:error=EACCES:when=1",
+    options.arguments = {"-f",       "-o", "/dev/null", "-e", "inject=open:error=EACCES:when=1",
                          "/bin/true"};
     const RunResult result = run_binary(strace, dir.path(), options);
     if (result.exit_status != 0) {

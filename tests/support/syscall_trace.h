@@ -18,7 +18,7 @@ struct Syscall {
 };
 
 struct TracedRun {
-  RunResult run;             // of the traced program: strace passes its exit status on
+  RunResult run;  // of the traced program: strace passes its exit status on
   std::vector<Syscall> calls;
 };
 
