@@ -51,6 +51,12 @@ std::string ScratchDir::read(const std::string& name) const {
 
 namespace {
 
+void onto_standard_output(int fd) {
+  if (fd == 1) return;
+  dup2(fd, 1);
+  ::close(fd);
+}
+
 [[noreturn]] void exec_child(const std::string& binary, const std::string& directory,
                              const RunOptions& options, int out_fd, int err_fd) {
   setpgid(0, 0);  // its own process group, so that a hung run is killed whole
@@ -67,18 +73,20 @@ namespace {
     setrlimit(RLIMIT_FSIZE, &limit);
   }
   const int null_fd = ::open("/dev/null", O_RDONLY);
-  dup2(null_fd, 0);
-  ::close(null_fd);
+  if (null_fd != 0) {
+    dup2(null_fd, 0);
+    ::close(null_fd);  // the program gets no descriptor it did not ask for
+  }
   if (options.standard_input_closed) ::close(0);
   switch (options.standard_output) {
     case StandardOutput::captured: dup2(out_fd, 1); break;
     case StandardOutput::closed: ::close(1); break;
-    case StandardOutput::full: dup2(::open("/dev/full", O_WRONLY), 1); break;
+    case StandardOutput::full: onto_standard_output(::open("/dev/full", O_WRONLY)); break;
     case StandardOutput::reader_gone: {
       int orphan[2];
       if (pipe(orphan) != 0) _exit(126);
       ::close(orphan[0]);
-      dup2(orphan[1], 1);
+      onto_standard_output(orphan[1]);
       break;
     }
   }
