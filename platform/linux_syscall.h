@@ -32,6 +32,7 @@ enum : long {
   SYS_OPEN = 2,
   SYS_CLOSE = 3,
   SYS_FSTAT = 5,
+  SYS_FCNTL = 72,
   SYS_RT_SIGACTION = 13,
   SYS_RT_SIGRETURN = 15,
   SYS_GETPID = 39,
@@ -49,6 +50,8 @@ enum : int {
   OPEN_TRUNCATE = 01000,
   OPEN_CLOSE_ON_EXEC = 02000000,
 };
+// The fcntl command that duplicates a descriptor onto the lowest free one from a minimum.
+enum : int { DUPLICATE_CLOSE_ON_EXEC = 1030 };
 enum : std::uint32_t {
   MODE_TYPE_MASK = 0170000,
   MODE_SOCKET = 0140000,
@@ -125,6 +128,9 @@ inline long sys_write(int fd, const void* bytes, std::uint32_t count) {
   return syscall3(SYS_WRITE, fd, reinterpret_cast<long>(bytes), count);
 }
 inline long sys_close(int fd) { return syscall3(SYS_CLOSE, fd, 0, 0); }
+inline long sys_fcntl(int fd, int command, long argument) {
+  return syscall3(SYS_FCNTL, fd, command, argument);
+}
 inline long sys_fstat(int fd, KernelStat* status) {
   return syscall3(SYS_FSTAT, fd, reinterpret_cast<long>(status), 0);
 }

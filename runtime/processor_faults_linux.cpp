@@ -103,14 +103,16 @@ void install_fault_handler() {
   }
   handler_installed = true;
 
-  // A write to a pipe whose reader has gone fails with a number, as on the original
-  // platform, instead of ending the process. It stays so to the end of the run, so that
-  // the message of a run-time error cannot cost the run its exit status either.
+  // A write to a pipe whose reader has gone, or past the file size limit, fails with a
+  // number (EPIPE, EFBIG), as on the original platform, instead of ending the process. It
+  // stays so to the end of the run, so that the message of a run-time error cannot cost
+  // the run its exit status either.
   k::KernelSignalAction ignore = {};
   ignore.handler = k::SIGNAL_IGNORE;
   ignore.flags = k::SIGNAL_RESTORER;
   ignore.restorer = k::return_from_signal;
   k::sys_rt_sigaction(SIGPIPE, &ignore, nullptr);
+  k::sys_rt_sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 // Costs no system call, since every run pays for it: the handler stays with the kernel

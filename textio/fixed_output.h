@@ -20,8 +20,9 @@ struct RealText {
 
 // The whole text of `value`: spaces to fill `width` (capped at 255; a negative width
 // counts as 0), then the body in fixed form, or in exponent form for decimals < 0 or
-// magnitudes from 2^120 up, or one of the words "Nan", "+Inf", "-Inf". Decimals are
-// capped at 216. A body longer than the width is kept whole. Writes nothing.
+// magnitudes from 2^120 up, or one of the words "Nan", "+Inf", "-Inf" (an unnormal, which
+// the unit refuses as an operand, is a NaN). Decimals are capped at 216. A body longer
+// than the width is kept whole. Writes nothing.
 RealText format_real(runtime::Extended value, std::int32_t width, std::int32_t decimals);
 
 // Writes the text of `value` right-aligned in `width` characters; a width above 255 is

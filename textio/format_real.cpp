@@ -108,7 +108,12 @@ RealText format_real(Extended value, std::int32_t width, std::int32_t decimals) 
   if (width > MAX_FIELD_WIDTH) width = MAX_FIELD_WIDTH;
   // Recognised from the bits, before any arithmetic or comparison touches the value.
   const runtime::ExtendedFields fields = runtime::extended_fields(value);
-  if (fields.biased_exponent == runtime::EXTENDED_MAX_BIASED_EXPONENT) {
+  // An exponent without its integer bit (an unnormal) is refused as an operand by the unit,
+  // as a NaN is: arithmetic on it faults under the run's control word and gives nonsense
+  // under masks. It is written as a NaN, by the same rule that makes a pseudo-infinity one.
+  const bool unnormal =
+      fields.biased_exponent != 0 && (fields.significand & runtime::EXTENDED_INTEGER_BIT) == 0;
+  if (fields.biased_exponent == runtime::EXTENDED_MAX_BIASED_EXPONENT || unnormal) {
     return non_finite_text(fields, width);
   }
   const bool negative = fields.sign;  // set for negative zero too

@@ -122,8 +122,10 @@ TEST(Program, EachStatementShowsItsOwnLocationInEveryRun) {
   EXPECT_NE(location_of(at_first.standard_output), "00000000");
 }
 
-TEST(Program, ClosedOrFullStandardOutputStillGivesTheNumber) {
-  for (const auto output : {test_support::StandardOutput::closed, test_support::StandardOutput::full}) {
+TEST(Program, UnusableStandardOutputStillGivesTheNumber) {
+  for (const auto output :
+       {test_support::StandardOutput::closed, test_support::StandardOutput::full,
+        test_support::StandardOutput::reader_gone}) {
     ScratchDir dir;
     const RunResult result = run_in(dir, {output, {}});
     EXPECT_EQ(result.exit_status, 2);

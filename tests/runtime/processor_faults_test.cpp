@@ -92,6 +92,9 @@ TEST(ProcessorFaults, FaultBeforeTheStatementsEndsTheRunFromTheHandler) {
 }
 
 TEST(ProcessorFaults, RemovedHandlerLeavesFaultsToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own fault handlers were installed before ours";
+#endif
   struct Removed {
     const char* fault;
     int signal;

@@ -1,10 +1,15 @@
 #include "tests/support/run_binary.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,32 +51,50 @@ std::string ScratchDir::read(const std::string& name) const {
 
 namespace {
 
-std::string drain(int fd) {
-  std::string bytes;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n <= 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
+void onto_standard_output(int fd) {
+  if (fd == 1) return;
+  dup2(fd, 1);
   ::close(fd);
-  return bytes;
 }
 
 [[noreturn]] void exec_child(const std::string& binary, const std::string& directory,
                              const RunOptions& options, int out_fd, int err_fd) {
+  setpgid(0, 0);  // its own process group, so that a hung run is killed whole
   if (chdir(directory.c_str()) != 0) _exit(126);
+  // As from a shell: default dispositions and no blocked signal, whatever the test runner's.
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (options.file_size_limit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                       static_cast<rlim_t>(options.file_size_limit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
   const int null_fd = ::open("/dev/null", O_RDONLY);
-  dup2(null_fd, 0);
+  if (null_fd != 0) {
+    dup2(null_fd, 0);
+    ::close(null_fd);  // the program gets no descriptor it did not ask for
+  }
+  if (options.standard_input_closed) ::close(0);
   switch (options.standard_output) {
     case StandardOutput::captured: dup2(out_fd, 1); break;
     case StandardOutput::closed: ::close(1); break;
-    case StandardOutput::full: dup2(::open("/dev/full", O_WRONLY), 1); break;
+    case StandardOutput::full: onto_standard_output(::open("/dev/full", O_WRONLY)); break;
+    case StandardOutput::reader_gone: {
+      int orphan[2];
+      if (pipe(orphan) != 0) _exit(126);
+      ::close(orphan[0]);
+      onto_standard_output(orphan[1]);
+      break;
+    }
   }
   dup2(err_fd, 2);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(binary.c_str()));
-  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : options.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   execv(binary.c_str(), argv.data());
   _exit(127);
@@ -88,15 +111,54 @@ RunResult run_binary(const std::string& binary, const std::string& directory,
   }
   const pid_t child = fork();
   if (child == 0) exec_child(binary, directory, options, out_pipe[1], err_pipe[1]);
+  setpgid(child, child);  // as the child does, whichever runs first
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
 
   RunResult result;
-  std::thread error_reader([&] { result.standard_error = drain(err_pipe[0]); });
-  result.standard_output = drain(out_pipe[0]);
-  error_reader.join();
+  pollfd pending[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* into[2] = {&result.standard_output, &result.standard_error};
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.hang_seconds);
+  int open_count = 2;
+  while (open_count > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.hung = true;
+      kill(-child, SIGKILL);
+      break;
+    }
+    if (poll(pending, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (pending[i].fd < 0 || pending[i].revents == 0) continue;
+      char chunk[4096];
+      const ssize_t n = ::read(pending[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        into[i]->append(chunk, static_cast<std::size_t>(n));
+      } else {
+        ::close(pending[i].fd);
+        pending[i].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  for (const pollfd& fd : pending) {
+    if (fd.fd >= 0) ::close(fd.fd);
+  }
   int status = 0;
-  waitpid(child, &status, 0);
+  if (!result.hung) {
+    // Every descriptor is closed, but a hung child could still be running.
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        result.hung = true;
+        kill(-child, SIGKILL);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  if (result.hung) waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

@@ -24,16 +24,25 @@ class ScratchDir {
   std::string path_;
 };
 
-enum class StandardOutput { captured, closed, full };
+// captured: a pipe read by the test. closed: no descriptor 1. full: /dev/full. reader_gone:
+// a pipe whose reading end is already closed, so that a write to it fails with EPIPE.
+enum class StandardOutput { captured, closed, full, reader_gone };
 
 struct RunOptions {
   StandardOutput standard_output = StandardOutput::captured;
   std::vector<std::string> arguments;  // after the program's name
+  // The largest file the child may write (RLIMIT_FSIZE), in bytes; negative: no limit set.
+  long file_size_limit = -1;
+  // A run still going after this long is killed with its process group and reported as
+  // hung: it catches a hang, and measures nothing.
+  int hang_seconds = 30;
+  bool standard_input_closed = false;  // else /dev/null
 };
 
 struct RunResult {
-  int exit_status = -1;   // -1 when ended by a signal
-  int signal = 0;         // the signal that ended it, 0 if none
+  int exit_status = -1;  // -1 when ended by a signal
+  int signal = 0;        // the signal that ended it, 0 if none
+  bool hung = false;     // killed after RunOptions::hang_seconds
   std::string standard_output;
   std::string standard_error;
 };

@@ -32,6 +32,9 @@ constexpr Extended SIGNALLING_NAN = from_fields(false, 0x7FFF, 0x800000000000000
 // All ones in the exponent but no integer bit: no infinity, so a NaN.
 // Not constexpr: the compiler cannot evaluate a bit pattern that is no valid value.
 const Extended PSEUDO_INFINITY = from_fields(false, 0x7FFF, 0);
+// An exponent without its integer bit (an unnormal): the unit refuses it as an operand as
+// it refuses a NaN, so a NaN too, and never a number made of invalid arithmetic.
+const Extended UNNORMAL = from_fields(false, 0x3FFF, 0x4000000000000000);
 constexpr Extended SMALLEST_EXTENDED = from_fields(false, 0, 1);
 constexpr Extended LARGEST_EXTENDED = from_fields(false, 0x7FFE, 0xFFFFFFFFFFFFFFFF);
 constexpr Extended PI = 0x1.921fb54442d18p+1;
@@ -80,6 +83,7 @@ const ProgramCase PROGRAM_CASES[] = {
     {NEGATIVE_NAN, "     Nan"},
     {SIGNALLING_NAN, "     Nan"},
     {PSEUDO_INFINITY, "     Nan"},
+    {UNNORMAL, "     Nan"},
 };
 
 TEST(FormatReal, ProgramFieldMatchesTable) {
