@@ -7,7 +7,8 @@
 //
 // The processor fault is caught here rather than by the run-time's handler, which would
 // end the fuzzer's own process: the harness loads the run's control word around the run
-// and turns the fault into a jump back.
+// and turns the fault into a jump back. The software extended arithmetic reports the same
+// fault through its hook, which jumps back too.
 #include <setjmp.h>
 #include <signal.h>
 
@@ -22,6 +23,7 @@
 #include "runtime/fpu_environment.h"
 #include "runtime/io_status.h"
 #include "runtime/run_error.h"
+#include "runtime/soft_exceptions.h"
 #include "runtime/startup.h"
 #include "tests/support/fake_os.h"
 #include "textio/text_channel.h"
@@ -31,11 +33,18 @@ namespace {
 using test_support::as_text;
 using test_support::CallKind;
 
+constexpr std::uint8_t INVALID_OPERATION = 207;
+
 sigjmp_buf fault_return;
-volatile sig_atomic_t fault_code = 0;
+volatile std::uint8_t fault_number = 0;
 
 void on_floating_point_fault(int, siginfo_t* info, void*) {
-  fault_code = info->si_code;
+  fault_number = info->si_code == FPE_FLTINV ? INVALID_OPERATION : 0;
+  siglongjmp(fault_return, 1);
+}
+
+void on_software_fault(std::uint8_t number, const void*) {
+  fault_number = number;
   siglongjmp(fault_return, 1);
 }
 
@@ -85,6 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, nullptr);
+  runtime::soft_extended_fault_hook = on_software_fault;
   return 0;
 }
 
@@ -96,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   runtime::set_io_status(0);
   runtime::exit_code = 0;
   runtime::error_location = 0;
-  fault_code = 0;
+  fault_number = 0;
 
   // Set between sigsetjmp and a possible jump back: volatile keeps them in memory.
   volatile bool ended = false;
@@ -119,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(os.standard_files[2].bytes.empty());
   if (!ended) {
     // A square root of a negative sum or Heron product, before "output.txt" is touched.
-    FUZZ_CHECK(fault_code == FPE_FLTINV);
+    FUZZ_CHECK(fault_number == INVALID_OPERATION);
     FUZZ_CHECK(!expected.failed && expected.values.size() == fuzz::VALUE_COUNT);
     FUZZ_CHECK(output == os.files.end());
     FUZZ_CHECK(os.calls_of(CallKind::create_or_empty).empty());

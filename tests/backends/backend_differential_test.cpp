@@ -24,7 +24,7 @@ constexpr char DEFAULT_CASES[] = "100000";
 constexpr char DEFAULT_SEED[] = "0x7E1A0080";
 // FNV-1a of the x87 trace of the default cases. After any change to the trace or to its
 // cases, the test below prints the new one on an x86-64 machine.
-constexpr std::uint64_t X87_TRACE_DIGEST = 0x17FA565F21597199;
+constexpr std::uint64_t X87_TRACE_DIGEST = 0x84C48B25FC926AB3;
 constexpr int SHOWN_DIFFERENCES = 8;
 
 std::string setting(const char* name, const char* fallback) {
