@@ -1,45 +1,14 @@
 #pragma once
-// System calls of Linux x86-64, made directly: the platform layer needs no C library, so
-// that the same code serves a program linked without one. Each call gives the kernel's
-// result: a value >= 0, or -errno.
+// System calls of Linux, made directly: the platform layer needs no C library, so that the
+// same code serves a program linked without one. Each call gives the kernel's result: a
+// value >= 0, or -errno. What differs between processors (the instruction, the numbers of
+// the table, the kernel's struct stat, how a file is opened) comes from the header of the
+// processor's own folder, platform/arch/<processor>/, which the build puts on the path.
 #include <cstdint>
 
+#include "linux_syscall_arch.h"
+
 namespace platform::kernel {
-
-inline long syscall3(long number, long a, long b, long c) {
-  long result;
-  asm volatile("syscall"
-               : "=a"(result)
-               : "a"(number), "D"(a), "S"(b), "d"(c)
-               : "rcx", "r11", "memory");
-  return result;
-}
-
-inline long syscall4(long number, long a, long b, long c, long d) {
-  long result;
-  register long r10 asm("r10") = d;
-  asm volatile("syscall"
-               : "=a"(result)
-               : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10)
-               : "rcx", "r11", "memory");
-  return result;
-}
-
-// Numbers of the x86-64 system call table.
-enum : long {
-  SYS_READ = 0,
-  SYS_WRITE = 1,
-  SYS_OPEN = 2,
-  SYS_CLOSE = 3,
-  SYS_FSTAT = 5,
-  SYS_FCNTL = 72,
-  SYS_RT_SIGACTION = 13,
-  SYS_RT_SIGRETURN = 15,
-  SYS_GETPID = 39,
-  SYS_KILL = 62,
-  SYS_SIGALTSTACK = 131,
-  SYS_EXIT_GROUP = 231,
-};
 
 // Flags of open and the file type bits of a mode.
 enum : int {
@@ -61,24 +30,6 @@ enum : std::uint32_t {
   MODE_FIFO = 0010000,
 };
 
-// The kernel's struct stat on x86-64; only the file mode is read.
-struct KernelStat {
-  std::uint64_t device;
-  std::uint64_t inode;
-  std::uint64_t link_count;
-  std::uint32_t mode;
-  std::uint32_t owner;
-  std::uint32_t group;
-  std::uint32_t padding;
-  std::uint64_t special_device;
-  std::int64_t size;
-  std::int64_t block_size;
-  std::int64_t blocks;
-  std::uint64_t times[6];
-  std::int64_t reserved[3];
-};
-static_assert(sizeof(KernelStat) == 144, "the x86-64 kernel stat layout");
-
 // The kernel's own signal action, in the order rt_sigaction takes it (the C library's
 // struct sigaction differs), with a signal set of one bit per signal: bit n - 1 for n.
 using SignalSet = std::uint64_t;
@@ -98,7 +49,7 @@ constexpr SignalSet signal_bit(int signal) { return SignalSet{1} << (signal - 1)
 
 enum : unsigned long {
   SIGNAL_INFO = 0x4,             // the handler takes the signal's information and context
-  SIGNAL_RESTORER = 0x04000000,  // x86-64 requires one: the return into the kernel
+  SIGNAL_RESTORER = 0x04000000,  // our own return into the kernel, which x86-64 requires
   SIGNAL_ON_STACK = 0x08000000,  // the handler runs on the signal stack
 };
 inline void* const SIGNAL_DEFAULT = nullptr;
@@ -118,9 +69,6 @@ inline long sys_sigaltstack(const KernelSignalStack* stack) {
   return syscall3(SYS_SIGALTSTACK, reinterpret_cast<long>(stack), 0, 0);
 }
 
-inline long sys_open(const char* name, int flags, int mode) {
-  return syscall3(SYS_OPEN, reinterpret_cast<long>(name), flags, mode);
-}
 inline long sys_read(int fd, void* buffer, std::uint32_t count) {
   return syscall3(SYS_READ, fd, reinterpret_cast<long>(buffer), count);
 }

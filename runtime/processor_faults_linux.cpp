@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/linux_syscall.h"
+#include "signal_context_arch.h"
 #include "runtime/code_location.h"
 #include "runtime/fault_table.h"
 #include "runtime/fpu_environment.h"
@@ -50,8 +51,8 @@ std::uint32_t fault_location = 0;
 
 SignalReport describe(int signal, const siginfo_t& info, const mcontext_t& machine) {
   return {signal, info.si_code, reinterpret_cast<std::uintptr_t>(info.si_addr),
-          static_cast<std::uintptr_t>(machine.gregs[REG_RSP]),
-          reinterpret_cast<const std::uint8_t*>(machine.gregs[REG_RIP])};
+          k::interrupted_stack_pointer(machine),
+          reinterpret_cast<const std::uint8_t*>(k::interrupted_instruction(machine))};
 }
 
 [[noreturn]] void enter_fault_frame() {

@@ -4,7 +4,8 @@
 
 #include <limits>
 
-#include "runtime/privileged_instruction_x86.h"
+#include "runtime/privileged_instruction.h"
+#include "signal_context_arch.h"
 
 namespace runtime {
 
@@ -47,10 +48,11 @@ constexpr SignalRow SIGNAL_ROWS[] = {
     {SIGINT, ANY_CODE, Condition::any_sender, STATUS_CONTROL_C_EXIT},
 };
 
-// The stack ends where a push or a call meets it, at most a red zone below the stack
-// pointer, or where a frame just allocated is first written, above the stack pointer.
-// Further above lies stack that is mapped; the window allows for a frame of up to 1 MiB.
-constexpr std::uintptr_t BELOW_STACK_POINTER = 128 + 64;
+// The stack ends where a push, a call or a store that opens a frame meets it, a little
+// below the stack pointer (as far as the processor's code writes there), or where a frame
+// just allocated is first written, above the stack pointer. Further above lies stack that
+// is mapped; the window allows for a frame of up to 1 MiB.
+constexpr std::uintptr_t BELOW_STACK_POINTER = platform::kernel::WRITES_BELOW_STACK_POINTER;
 constexpr std::uintptr_t ABOVE_STACK_POINTER = std::uintptr_t{1} << 20;
 
 bool at_stack_end(const SignalReport& report) {
