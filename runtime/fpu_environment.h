@@ -1,6 +1,7 @@
 #pragma once
 // The x87 floating-point environment of the run: one control word, loaded at start-up and
-// again at the start of fault handling, and nowhere else.
+// again at the start of fault handling, and nowhere else. Without an x87 unit the word is
+// kept but loaded nowhere: the software arithmetic has the word's three faults built in.
 #include <cstdint>
 
 namespace runtime {
@@ -20,7 +21,8 @@ constexpr char FPU_MASK_VALUE_NAME[] = "FPUMaskValue";
 
 // Re-initialises the unit (empty register stack, every exception flag cleared), waits for
 // it, then loads DEFAULT_FPU_CONTROL. The flags go first: a flag left set under a word
-// that unmasks it would fault at the next waiting instruction.
+// that unmasks it would fault at the next waiting instruction. Without an x87 unit it
+// clears the software arithmetic's flags.
 void reset_fpu();
 
 // True for keyboard type 7 with a sub-type whose bits 8 to 15 are 0x0D or 0x04. The

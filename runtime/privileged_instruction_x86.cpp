@@ -1,4 +1,4 @@
-#include "runtime/privileged_instruction_x86.h"
+#include "runtime/privileged_instruction.h"
 
 namespace runtime {
 
