@@ -22,8 +22,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
-# dpkg-shlibdeps (from dpkg-dev) derives Depends from the libraries the program links.
-find_program(TRIANGLE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+# dpkg-shlibdeps (from dpkg-dev) derives Depends from the libraries the program links,
+# as this machine's package database knows them: not for another processor's program.
+if(CMAKE_CROSSCOMPILING AND TRIANGLE_ARCH STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+else()
+  find_program(TRIANGLE_DPKG_SHLIBDEPS dpkg-shlibdeps)
+endif()
 if(TRIANGLE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()

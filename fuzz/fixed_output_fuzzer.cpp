@@ -16,6 +16,7 @@
 #include <limits>
 #include <string>
 
+#include "fuzz/fpu_control.h"
 #include "fuzz/fuzz_check.h"
 #include "runtime/extended.h"
 #include "runtime/fpu_environment.h"
@@ -31,7 +32,7 @@ constexpr std::int32_t EXPONENT_FORM_FROM = 120;  // |v| from 2^120 up
 constexpr std::int32_t CHANNEL_CHECK_WIDTH = 4096;
 constexpr std::uint16_t PROCESS_CONTROL_WORD = 0x037F;  // all exceptions masked
 
-void load_control_word(std::uint16_t word) { asm volatile("fnclex\n\tfldcw %0" : : "m"(word)); }
+using fuzz::load_control_word;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool all_digits(const std::string& s) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fpu_control.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_model.h"
 #include "program/triangle_area.h"
@@ -48,7 +49,7 @@ void on_software_fault(std::uint8_t number, const void*) {
   siglongjmp(fault_return, 1);
 }
 
-void load_control_word(std::uint16_t word) { asm volatile("fnclex\n\tfldcw %0" : : "m"(word)); }
+using fuzz::load_control_word;
 
 constexpr std::uint16_t PROCESS_CONTROL_WORD = 0x037F;  // all exceptions masked
 

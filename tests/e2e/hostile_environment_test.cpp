@@ -203,7 +203,7 @@ class UnprivilegedUser : public testing::Test {
     ScratchDir probe;
     RunOptions options;
     options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "/bin/true"};
-    if (test_support::run_binary(SETPRIV, probe.path(), options).exit_status != 0) {
+    if (test_support::run_host_tool(SETPRIV, probe.path(), options).exit_status != 0) {
       GTEST_SKIP() << "running as root and cannot drop to user 65534 with setpriv";
     }
   }
@@ -212,9 +212,11 @@ class UnprivilegedUser : public testing::Test {
     if (geteuid() != 0) return run_in(dir);
     chmod(dir.path().c_str(), 0755);  // nobody may enter, and no more
     RunOptions options;
-    options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
-                         test_support::triangle_area_path()};
-    return test_support::run_binary(SETPRIV, dir.path(), options);
+    options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+    const std::vector<std::string>& emulator = test_support::emulator_command();
+    options.arguments.insert(options.arguments.end(), emulator.begin(), emulator.end());
+    options.arguments.push_back(test_support::triangle_area_path());
+    return test_support::run_host_tool(SETPRIV, dir.path(), options);
   }
 
   static constexpr const char* SETPRIV = "/usr/bin/setpriv";

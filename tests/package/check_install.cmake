@@ -28,7 +28,8 @@ endif()
 set(run ${SCRATCH}/run)
 file(MAKE_DIRECTORY ${run})
 file(COPY ${SOURCE_DIR}/examples/input.txt DESTINATION ${run})
-execute_process(COMMAND ${prefix}/bin/triangle_area WORKING_DIRECTORY ${run}
+# EMULATOR: the words that run a program built for another processor, if any.
+execute_process(COMMAND ${EMULATOR} ${prefix}/bin/triangle_area WORKING_DIRECTORY ${run}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(READ ${run}/output.txt written HEX)
 # "    6.00" CR LF

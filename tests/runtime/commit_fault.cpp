@@ -1,6 +1,7 @@
 // commit_fault NAME [before-frame]: starts the run-time as the program does, then commits
 // the fault NAME among the program's statements, or with "before-frame" straight after
 // start-up, before the statements' frame exists. For the tests of processor faults only.
+// The faults that take an instruction of the processor come from its own file.
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,33 +14,12 @@
 #include "runtime/io_status.h"
 #include "runtime/processor_faults.h"
 #include "runtime/startup.h"
+#include "tests/runtime/fault_instructions.h"
 #include "textio/text_channel.h"
 
 namespace {
 
 using runtime::Extended;
-
-// The integer and memory faults are instructions of their own, not undefined behaviour
-// that a compiler or a sanitizer would act on first.
-void integer_divide_by_zero() {
-  asm volatile(
-      "xorl %%ecx, %%ecx\n\t"
-      "movl $1, %%eax\n\t"
-      "cltd\n\t"
-      "idivl %%ecx"
-      :
-      :
-      : "eax", "ecx", "edx");
-}
-
-void store_through(std::uintptr_t address) {
-  asm volatile("movl $1, (%0)" : : "r"(address) : "memory");
-}
-
-void access_violation() { store_through(0); }
-
-// A general-protection fault that is no privileged instruction.
-void non_canonical_access() { store_through(0x8000'0000'0000'0000); }
 
 // The operand read back from memory, so that no operation on it is folded away.
 Extended opaque(Extended x) {
@@ -78,10 +58,6 @@ void stack_overflow() {
   descend(&first);
 }
 
-void illegal_instruction() { asm volatile("ud2"); }
-void halt() { asm volatile("hlt"); }
-void clear_interrupts() { asm volatile("cli"); }
-
 void control_c() { kill(getpid(), SIGINT); }
 void segmentation_fault_sent() { kill(getpid(), SIGSEGV); }
 
@@ -96,25 +72,16 @@ void broken_pipe() {
   textio::check_io_status();
 }
 
-struct NamedFault {
-  const char* name;
-  void (*commit)();
-};
+using fault_instructions::NamedFault;
 
 constexpr NamedFault FAULTS[] = {
-    {"integer-divide-by-zero", integer_divide_by_zero},
     {"float-divide-by-zero", float_divide_by_zero},
     {"float-overflow", float_overflow},
     {"float-invalid-operation", float_invalid_operation},
     {"float-inexact-result", float_inexact_result},
     {"float-underflow", float_underflow},
     {"float-denormal-operand", float_denormal_operand},
-    {"access-violation", access_violation},
-    {"non-canonical-access", non_canonical_access},
     {"stack-overflow", stack_overflow},
-    {"illegal-instruction", illegal_instruction},
-    {"hlt", halt},
-    {"cli", clear_interrupts},
     {"control-c", control_c},
     {"sigsegv-sent", segmentation_fault_sent},
     {"broken-pipe", broken_pipe},
@@ -136,6 +103,10 @@ int main(int argc, char** argv) {
   if (argc < 2) return USAGE;
   void (*chosen)() = nullptr;
   for (const NamedFault& fault : FAULTS) {
+    if (std::strcmp(argv[1], fault.name) == 0) chosen = fault.commit;
+  }
+  for (int i = 0; i < fault_instructions::INSTRUCTION_FAULT_COUNT; ++i) {
+    const NamedFault& fault = fault_instructions::INSTRUCTION_FAULTS[i];
     if (std::strcmp(argv[1], fault.name) == 0) chosen = fault.commit;
   }
   if (chosen == nullptr) return USAGE;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "runtime/privileged_instruction_x86.h"
+#include "runtime/privileged_instruction.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
-
 #include <cstdint>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -19,25 +19,30 @@ struct FaultRun {
   const char* fault;
   int number;            // the exit status; 0: the run goes on and ends normally
   bool in_program_code;  // the location is an instruction of the executable itself
+  const char* x86_only;  // why the row holds on x86-64 only; nullptr: on every processor
 };
 
+constexpr char NO_DIVIDE_TRAP[] = "an AArch64 integer division by zero gives 0 and no fault";
+constexpr char X86_PRIVILEGED[] =
+    "an x86 instruction; AArch64 reports its privileged ones as undefined instructions";
+
 constexpr FaultRun FAULT_RUNS[] = {
-    {"integer-divide-by-zero", 200, true},
-    {"float-divide-by-zero", 200, true},
-    {"float-overflow", 205, true},
-    {"float-invalid-operation", 207, true},
-    {"access-violation", 216, true},
-    {"non-canonical-access", 216, true},
-    {"stack-overflow", 202, true},
-    {"illegal-instruction", 255, true},
-    {"hlt", 218, true},
-    {"cli", 218, true},
-    {"control-c", 217, false},  // arrives inside the C library's kill()
-    {"sigsegv-sent", 255, false},
-    {"broken-pipe", 232, true},  // the pipe's error number, located after the check
-    {"float-inexact-result", 0, true},
-    {"float-underflow", 0, true},
-    {"float-denormal-operand", 0, true},
+    {"integer-divide-by-zero", 200, true, NO_DIVIDE_TRAP},
+    {"float-divide-by-zero", 200, true, nullptr},
+    {"float-overflow", 205, true, nullptr},
+    {"float-invalid-operation", 207, true, nullptr},
+    {"access-violation", 216, true, nullptr},
+    {"non-canonical-access", 216, true, nullptr},
+    {"stack-overflow", 202, true, nullptr},
+    {"illegal-instruction", 255, true, nullptr},
+    {"hlt", 218, true, X86_PRIVILEGED},
+    {"cli", 218, true, X86_PRIVILEGED},
+    {"control-c", 217, false, nullptr},  // arrives inside the C library's kill()
+    {"sigsegv-sent", 255, false, nullptr},
+    {"broken-pipe", 232, true, nullptr},  // the pipe's error number, located after the check
+    {"float-inexact-result", 0, true, nullptr},
+    {"float-underflow", 0, true, nullptr},
+    {"float-denormal-operand", 0, true, nullptr},
 };
 
 const std::regex MESSAGE_LINE("Runtime error ([ 0-9]{3}) at ([0-9A-F]{8})\r\n");
@@ -68,21 +73,37 @@ void expect_message(const RunResult& result, int number, bool in_program_code) {
   }
 }
 
-TEST(ProcessorFaults, EachEndsTheRunWithItsNumber) {
-  for (const FaultRun& run : FAULT_RUNS) {
-    SCOPED_TRACE(run.fault);
-    const RunResult result = commit(run.fault);
+// Shown by its name in the test's name.
+void PrintTo(const FaultRun& run, std::ostream* out) { *out << run.fault; }
 
-    EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.exit_status, run.number);
-    EXPECT_EQ(result.standard_error, "");
-    if (run.number == 0) {
-      EXPECT_EQ(result.standard_output, "");
-    } else {
-      expect_message(result, run.number, run.in_program_code);
-    }
+class EachFault : public testing::TestWithParam<FaultRun> {};
+
+TEST_P(EachFault, EndsTheRunWithItsNumber) {
+  const FaultRun& run = GetParam();
+  if (run.x86_only != nullptr && std::string(TEST_PROCESSOR) != "x86_64") {
+    GTEST_SKIP() << run.x86_only;
+  }
+  const RunResult result = commit(run.fault);
+
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, run.number);
+  EXPECT_EQ(result.standard_error, "");
+  if (run.number == 0) {
+    EXPECT_EQ(result.standard_output, "");
+  } else {
+    expect_message(result, run.number, run.in_program_code);
   }
 }
+
+std::string fault_name(const testing::TestParamInfo<FaultRun>& info) {
+  std::string name = info.param.fault;
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessorFaults, EachFault, testing::ValuesIn(FAULT_RUNS), fault_name);
 
 TEST(ProcessorFaults, FaultBeforeTheStatementsEndsTheRunFromTheHandler) {
   const RunResult result = commit("float-invalid-operation", "before-frame");
@@ -99,14 +120,27 @@ TEST(ProcessorFaults, RemovedHandlerLeavesFaultsToTheSystem) {
     const char* fault;
     int signal;
   };
-  constexpr Removed REMOVED[] = {
-      {"access-violation", SIGSEGV}, {"float-invalid-operation", SIGFPE}, {"control-c", SIGINT}};
+  constexpr Removed REMOVED[] = {{"access-violation", SIGSEGV}, {"control-c", SIGINT}};
   for (const Removed& run : REMOVED) {
     SCOPED_TRACE(run.fault);
     const RunResult result = commit(run.fault, "after-removal");
     EXPECT_EQ(result.signal, run.signal);
     EXPECT_EQ(result.standard_output, "");
   }
+}
+
+// The handler declines the SIGFPE, puts the previous action back and raises the signal
+// again, for the x87 unit's fault and for the software arithmetic's alike.
+TEST(ProcessorFaults, RemovedHandlerLeavesFloatingPointFaultsToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own fault handlers were installed before ours";
+#endif
+  if (!test_support::emulator_command().empty()) {
+    GTEST_SKIP() << "qemu-user itself crashes when a handler raises SIGFPE again";
+  }
+  const RunResult result = commit("float-invalid-operation", "after-removal");
+  EXPECT_EQ(result.signal, SIGFPE);
+  EXPECT_EQ(result.standard_output, "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/fault_table.h"
 #include "runtime/signal_faults_linux.h"
@@ -76,7 +77,6 @@ const SignalCase SIGNAL_CASES[] = {
     {"far below the stack pointer", SIGSEGV, SEGV_MAPERR, STACK_POINTER - 0x10000, nullptr, 216},
     {"far above the stack pointer", SIGSEGV, SEGV_MAPERR, STACK_POINTER + 0x200000, nullptr, 216},
     {"SIGSEGV sent near the stack", SIGSEGV, SI_USER, STACK_POINTER, nullptr, 255},
-    {"privileged instruction", SIGSEGV, SI_KERNEL, 0, HLT, 218},
     {"non-canonical address", SIGSEGV, SI_KERNEL, 0, STORE_THROUGH_RAX, 216},
 
     {"privileged opcode", SIGILL, ILL_PRVOPC, 0, nullptr, 218},
@@ -99,6 +99,14 @@ TEST(SignalFaults, MapOntoRunErrorNumbersByMeaning) {
                                           c.instruction};
     EXPECT_EQ(runtime::map_fault_to_run_error(runtime::fault_of_signal(report)), c.number);
   }
+}
+
+TEST(SignalFaults, GeneralProtectionFaultOfAPrivilegedInstructionIs218) {
+  if (std::string(TEST_PROCESSOR) != "x86_64") {
+    GTEST_SKIP() << "only x86-64 reports a privileged instruction as a general-protection fault";
+  }
+  const runtime::SignalReport report = {SIGSEGV, SI_KERNEL, 0, STACK_POINTER, HLT};
+  EXPECT_EQ(runtime::map_fault_to_run_error(runtime::fault_of_signal(report)), 218);
 }
 
 }  // namespace

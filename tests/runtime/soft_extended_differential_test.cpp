@@ -10,11 +10,15 @@
 #include <bit>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 
+#include "runtime/extended_x87.h"
 #include "runtime/soft_exceptions.h"
 #include "runtime/soft_extended.h"
+#include "tests/runtime/heron_sequence.h"
 #include "tests/runtime/operand_generator.h"
 #include "tests/runtime/x87_reference.h"
 
@@ -284,6 +288,41 @@ TEST_F(SoftExtendedDifferential, Classify) {
     return show(a) + " fxam class " + std::to_string(static_cast<int>(expected)) + " soft " +
            std::to_string(static_cast<int>(runtime::classify(a)));
   });
+}
+
+using heron::heron_area;
+using heron::wrapping_add;
+using heron::wrapping_square;
+
+// The area from the three differences, in the soft and the x87 arithmetic.
+testing::AssertionResult same_area(std::int32_t d1, std::int32_t d2, std::int32_t d3) {
+  const std::int32_t q1 = wrapping_square(d1);
+  const std::int32_t q2 = wrapping_square(d2);
+  const std::int32_t q3 = wrapping_square(d3);
+  const std::int32_t sum1 = wrapping_add(q1, q2);
+  const std::int32_t sum2 = wrapping_add(q1, q3);
+  const std::int32_t sum3 = wrapping_add(q3, q2);
+  const auto soft = std::bit_cast<std::uint64_t>(heron_area<SoftExtended>(sum1, sum2, sum3));
+  const auto x87 = std::bit_cast<std::uint64_t>(heron_area<long double>(sum1, sum2, sum3));
+  if (soft == x87) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "differences " << d1 << ", " << d2 << ", " << d3 << ": soft " << soft << " x87 " << x87;
+}
+
+TEST(SoftExtendedHeronDifferential, MatchesX87Arithmetic) {
+  const runtime::SoftFaultHook saved = runtime::soft_extended_fault_hook;
+  runtime::soft_extended_fault_hook = nullptr;  // negative products give NaN on both sides
+  std::mt19937_64 random(0x7121A);
+  std::uniform_int_distribution<std::int32_t> small(-50, 50);
+  std::uniform_int_distribution<std::int32_t> large(-46340, 46340);
+  std::uniform_int_distribution<std::int32_t> wrapping(std::numeric_limits<std::int32_t>::min(),
+                                                       std::numeric_limits<std::int32_t>::max());
+  for (int i = 0; i < 30000; ++i) {
+    ASSERT_TRUE(same_area(small(random), small(random), small(random)));
+    ASSERT_TRUE(same_area(large(random), large(random), large(random)));
+    ASSERT_TRUE(same_area(wrapping(random), wrapping(random), wrapping(random)));
+  }
+  runtime::soft_extended_fault_hook = saved;
 }
 
 }  // namespace

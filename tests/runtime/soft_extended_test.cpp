@@ -1,5 +1,5 @@
-// SoftExtended beyond the differential test: the run-time error numbers its fault hook
-// receives, and the program's Heron sequence computed with it against the x87 back end.
+// SoftExtended beyond the differential test: the run-time error numbers and the locations
+// its fault hook receives, and the program's Heron sequence computed with it.
 #include "runtime/soft_extended.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +7,9 @@
 #include <bit>
 #include <cstdint>
 #include <iterator>
-#include <limits>
-#include <random>
 
-#include "runtime/extended_x87.h"
 #include "runtime/soft_exceptions.h"
+#include "tests/runtime/heron_sequence.h"
 
 namespace {
 
@@ -135,46 +133,8 @@ TEST(SoftExtendedFaults, WithoutHookTheMaskedResultComesOut) {
   EXPECT_EQ(runtime::soft_exception_flags(), runtime::SOFT_INVALID | runtime::SOFT_ZERO_DIVIDE);
 }
 
-// The program's sequence: three sides from sums of squares, the half-perimeter, Heron's
-// product, each named result stored as a double and read back from it.
-template <typename E>
-double heron_area(std::int32_t sum1, std::int32_t sum2, std::int32_t sum3) {
-  using runtime::extended_sqrt;
-  using runtime::store_double;
-  const double side1 = store_double(extended_sqrt(E(sum1)));
-  const double side2 = store_double(extended_sqrt(E(sum2)));
-  const double side3 = store_double(extended_sqrt(E(sum3)));
-  const E perimeter = (E(side1) + E(side2)) + E(side3);
-  const double half_perimeter = store_double(perimeter / E(2));
-  const E s = half_perimeter;
-  E t = s - E(side1);
-  t = t * s;
-  t = t * (s - E(side2));
-  t = t * (s - E(side3));
-  return store_double(extended_sqrt(t));
-}
-
-std::int32_t wrapping_square(std::int32_t d) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(d) * static_cast<std::uint32_t>(d));
-}
-std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-// The area from the three differences, in the soft and the x87 arithmetic.
-testing::AssertionResult same_area(std::int32_t d1, std::int32_t d2, std::int32_t d3) {
-  const std::int32_t q1 = wrapping_square(d1);
-  const std::int32_t q2 = wrapping_square(d2);
-  const std::int32_t q3 = wrapping_square(d3);
-  const std::int32_t sum1 = wrapping_add(q1, q2);
-  const std::int32_t sum2 = wrapping_add(q1, q3);
-  const std::int32_t sum3 = wrapping_add(q3, q2);
-  const auto soft = std::bit_cast<std::uint64_t>(heron_area<SoftExtended>(sum1, sum2, sum3));
-  const auto x87 = std::bit_cast<std::uint64_t>(heron_area<long double>(sum1, sum2, sum3));
-  if (soft == x87) return testing::AssertionSuccess();
-  return testing::AssertionFailure()
-         << "differences " << d1 << ", " << d2 << ", " << d3 << ": soft " << soft << " x87 " << x87;
-}
+using heron::heron_area;
+using heron::wrapping_square;
 
 struct TriangleCase {
   std::int32_t d1, d2, d3;
@@ -194,20 +154,6 @@ TEST(SoftExtendedHeron, KnownTriangles) {
     const std::int32_t q2 = wrapping_square(c.d2);
     const std::int32_t q3 = wrapping_square(c.d3);
     EXPECT_EQ(heron_area<SoftExtended>(q1 + q2, q1 + q3, q3 + q2), c.area) << c.d1;
-  }
-}
-
-TEST(SoftExtendedHeron, MatchesX87Arithmetic) {
-  HookScope scope(nullptr);  // negative products give NaN on both sides
-  std::mt19937_64 random(0x7121A);
-  std::uniform_int_distribution<std::int32_t> small(-50, 50);
-  std::uniform_int_distribution<std::int32_t> large(-46340, 46340);
-  std::uniform_int_distribution<std::int32_t> wrapping(std::numeric_limits<std::int32_t>::min(),
-                                                       std::numeric_limits<std::int32_t>::max());
-  for (int i = 0; i < 30000; ++i) {
-    ASSERT_TRUE(same_area(small(random), small(random), small(random)));
-    ASSERT_TRUE(same_area(large(random), large(random), large(random)));
-    ASSERT_TRUE(same_area(wrapping(random), wrapping(random), wrapping(random)));
   }
 }
 

@@ -57,7 +57,15 @@ void onto_standard_output(int fd) {
   ::close(fd);
 }
 
-[[noreturn]] void exec_child(const std::string& binary, const std::string& directory,
+// The emulator's words, one per space of the CMake list that the build gives.
+std::vector<std::string> split_words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+[[noreturn]] void exec_child(const std::vector<std::string>& command, const std::string& directory,
                              const RunOptions& options, int out_fd, int err_fd) {
   setpgid(0, 0);  // its own process group, so that a hung run is killed whole
   if (chdir(directory.c_str()) != 0) _exit(126);
@@ -92,25 +100,23 @@ void onto_standard_output(int fd) {
   }
   dup2(err_fd, 2);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(binary.c_str()));
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   for (const std::string& argument : options.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  execv(binary.c_str(), argv.data());
+  execvp(argv[0], argv.data());
   _exit(127);
 }
 
-}  // namespace
-
-RunResult run_binary(const std::string& binary, const std::string& directory,
-                     const RunOptions& options) {
+RunResult run_command(const std::vector<std::string>& command, const std::string& directory,
+                      const RunOptions& options) {
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   const pid_t child = fork();
-  if (child == 0) exec_child(binary, directory, options, out_pipe[1], err_pipe[1]);
+  if (child == 0) exec_child(command, directory, options, out_pipe[1], err_pipe[1]);
   setpgid(child, child);  // as the child does, whichever runs first
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
@@ -162,6 +168,25 @@ RunResult run_binary(const std::string& binary, const std::string& directory,
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+}  // namespace
+
+const std::vector<std::string>& emulator_command() {
+  static const std::vector<std::string> words = split_words(TARGET_EMULATOR);
+  return words;
+}
+
+RunResult run_binary(const std::string& binary, const std::string& directory,
+                     const RunOptions& options) {
+  std::vector<std::string> command = emulator_command();
+  command.push_back(binary);
+  return run_command(command, directory, options);
+}
+
+RunResult run_host_tool(const std::string& tool, const std::string& directory,
+                        const RunOptions& options) {
+  return run_command({tool}, directory, options);
 }
 
 const std::string& triangle_area_path() {

@@ -47,8 +47,17 @@ struct RunResult {
   std::string standard_error;
 };
 
+// Runs a program of this build: through the build's emulator where it has one (a build
+// for another processor), else directly.
 RunResult run_binary(const std::string& binary, const std::string& directory,
                      const RunOptions& options = {});
+// Runs a tool of this machine itself, such as strace or setpriv, never through the emulator.
+RunResult run_host_tool(const std::string& tool, const std::string& directory,
+                        const RunOptions& options = {});
+
+// The words that run a program of this build ahead of its own: the emulator and its
+// options, or nothing where the programs run natively. For a host tool that starts one.
+const std::vector<std::string>& emulator_command();
 
 // The real triangle_area under test.
 const std::string& triangle_area_path();

@@ -49,6 +49,9 @@ std::vector<Syscall> parse_record(const std::string& path) {
 
 std::string syscall_tampering_unavailable() {
   static const std::string reason = [] {
+    if (!emulator_command().empty()) {
+      return std::string("strace would follow the emulator's system calls, not the program's");
+    }
     const std::string strace = find_strace();
     if (strace.empty()) return std::string("strace is not installed");
     ScratchDir dir;
@@ -57,7 +60,7 @@ std::string syscall_tampering_unavailable() {
     RunOptions options;
     options.arguments = {"-f",       "-o", "/dev/null", "-e", "inject=open:error=EACCES:when=1",
                          "/bin/true"};
-    const RunResult result = run_binary(strace, dir.path(), options);
+    const RunResult result = run_host_tool(strace, dir.path(), options);
     if (result.exit_status != 0) {
       return "strace cannot trace or tamper with system calls here: " + result.standard_error;
     }
@@ -78,7 +81,7 @@ TracedRun run_traced(const std::string& binary, const std::string& directory,
   options.arguments = arguments;
 
   TracedRun traced;
-  traced.run = run_binary(find_strace(), directory, options);
+  traced.run = run_host_tool(find_strace(), directory, options);
   traced.calls = parse_record(record);
   return traced;
 }
