@@ -40,8 +40,10 @@ bool default_cases() {
 std::string trace(const char* binary) {
   const test_support::ScratchDir dir;
   test_support::RunOptions options;
-  options.arguments = {setting("BACKEND_TRACE_CASES", DEFAULT_CASES),
-                       setting("BACKEND_TRACE_SEED", DEFAULT_SEED)};
+  const std::string cases = setting("BACKEND_TRACE_CASES", DEFAULT_CASES);
+  options.arguments = {cases, setting("BACKEND_TRACE_SEED", DEFAULT_SEED)};
+  // Only a trace that never ends is cut short: a long one may take its time.
+  options.hang_seconds = 60 + static_cast<int>(std::strtoull(cases.c_str(), nullptr, 0) / 5000);
   const test_support::RunResult result = test_support::run_binary(binary, dir.path(), options);
   EXPECT_EQ(result.exit_status, 0) << binary << ": " << result.standard_error;
   return result.standard_output;
