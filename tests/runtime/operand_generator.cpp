@@ -56,6 +56,24 @@ std::uint64_t OperandGenerator::fraction_pattern() {
   }
 }
 
+std::int32_t OperandGenerator::result_exponent() {
+  std::int32_t target = SOFT_EXPONENT_BIAS + between(-70, 70);
+  switch (below(4)) {
+    case 0:
+      target = MAX_NORMAL_EXPONENT + between(-3, 3);
+      break;
+    case 1:
+      target = between(-2, 3);
+      break;
+    case 2:
+      target = between(-70, 0);
+      break;
+    default:
+      break;
+  }
+  return target;
+}
+
 std::uint16_t OperandGenerator::normal_exponent() {
   std::int32_t e = 0;
   switch (below(10)) {
@@ -164,20 +182,7 @@ OperandPair OperandGenerator::for_product() {
     const auto s = static_cast<std::uint64_t>(near + static_cast<unsigned>(between(0, 3)) - 1);
     b = SoftExtended::from_bits(b.sign(), b.biased_exponent(), s | SOFT_INTEGER_BIT);
   }
-  std::int32_t target = SOFT_EXPONENT_BIAS + between(-70, 70);
-  switch (below(4)) {
-    case 0:
-      target = MAX_NORMAL_EXPONENT + between(-3, 3);
-      break;
-    case 1:
-      target = between(-2, 3);
-      break;
-    case 2:
-      target = between(-70, 0);
-      break;
-    default:
-      break;
-  }
+  const std::int32_t target = result_exponent();
   return {a, with_exponent(b, target - a.biased_exponent() + SOFT_EXPONENT_BIAS)};
 }
 
@@ -192,20 +197,7 @@ OperandPair OperandGenerator::for_quotient() {
   } else if (pick >= 90) {  // a power of two: the quotient is exact unless it is denormal
     b = SoftExtended::from_bits(b.sign(), 1, SOFT_INTEGER_BIT);
   }
-  std::int32_t target = SOFT_EXPONENT_BIAS + between(-70, 70);
-  switch (below(4)) {
-    case 0:
-      target = MAX_NORMAL_EXPONENT + between(-3, 3);
-      break;
-    case 1:
-      target = between(-2, 3);
-      break;
-    case 2:
-      target = between(-70, 0);
-      break;
-    default:
-      break;
-  }
+  const std::int32_t target = result_exponent();
   const std::int32_t ea = a.biased_exponent() == 0 ? 1 : a.biased_exponent();
   return {a, with_exponent(b, ea - target + SOFT_EXPONENT_BIAS)};
 }

@@ -39,6 +39,9 @@ class OperandGenerator {
   std::uint64_t fraction_pattern();  // 64 bits, of a shape that makes rounding hard
   std::uint64_t normal_significand() { return fraction_pattern() | runtime::SOFT_INTEGER_BIT; }
   std::uint16_t normal_exponent();
+  // The biased exponent a product or quotient is steered to: mostly near the bias, else
+  // near overflow, at the edge of the denormals or deep among them.
+  std::int32_t result_exponent();
   SoftExtended normal(std::int32_t biased_exponent);
   SoftExtended special();  // zero, infinity, NaN or unsupported
   SoftExtended nan();
