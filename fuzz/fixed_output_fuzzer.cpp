@@ -21,6 +21,7 @@
 #include "runtime/extended.h"
 #include "runtime/fpu_environment.h"
 #include "runtime/io_status.h"
+#include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
 #include "textio/fixed_output.h"
 
@@ -115,7 +116,7 @@ void check_exponent_form(const std::string& body, long double v, std::int32_t k,
 void check_through_channel(Extended value, std::int32_t width, std::int32_t decimals,
                            const std::string& text) {
   test_support::FakeOs os;
-  runtime::set_io_status(0);
+  runtime::reset_run_state();
   textio::TextChannel channel{};
   textio::bind_channel(channel, "out", 3);
   textio::open_for_writing(channel);

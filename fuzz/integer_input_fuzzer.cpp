@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_model.h"
 #include "runtime/io_status.h"
+#include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
 #include "textio/integer_input.h"
 #include "textio/text_channel.h"
@@ -21,7 +22,7 @@ void read_as_the_program_does(const std::uint8_t* data, std::size_t size, std::u
   test_support::FakeOs os;
   os.read_limit = read_limit;
   os.files["input.txt"].bytes.assign(data, data + size);
-  runtime::set_io_status(0);
+  runtime::reset_run_state();
   textio::TextChannel channel{};
   textio::bind_channel(channel, "input.txt", 9);
   FUZZ_CHECK(textio::open_for_reading(channel) == 0);

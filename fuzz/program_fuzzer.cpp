@@ -23,6 +23,7 @@
 #include "runtime/finalization.h"
 #include "runtime/fpu_environment.h"
 #include "runtime/io_status.h"
+#include "runtime/run_state.h"
 #include "runtime/run_error.h"
 #include "runtime/soft_exceptions.h"
 #include "runtime/startup.h"
@@ -104,9 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   test_support::FakeOs os;
   os.files["input.txt"].bytes.assign(data, data + size);
-  runtime::set_io_status(0);
-  runtime::exit_code = 0;
-  runtime::error_location = 0;
+  runtime::reset_run_state();
   fault_number = 0;
 
   // Set between sigsetjmp and a possible jump back: volatile keeps them in memory.

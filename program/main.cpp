@@ -5,7 +5,6 @@
 #include "textio/text_channel.h"
 
 int main() {
-  runtime::start_up();
-  textio::start_up();
+  runtime::start_up(textio::start_up);
   runtime::run_program(program::run_statements);
 }

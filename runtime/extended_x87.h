@@ -51,7 +51,7 @@ inline std::uint64_t round_to_uint64(Extended x) {
 // next waiting instruction, which is the store of the result. Always inlined, also in
 // unoptimised builds, so that the fault shows where the square root is taken.
 [[gnu::always_inline]] inline Extended extended_sqrt(Extended x) {
-  asm("fsqrt" : "+t"(x));
+  asm volatile("fsqrt" : "+t"(x));
   return x;
 }
 

@@ -1,5 +1,8 @@
 #include "runtime/finalization.h"
 
+#include "runtime/code_location.h"
+#include "runtime/run_error.h"
+
 namespace runtime {
 
 namespace {
@@ -8,10 +11,15 @@ FinalizationStep startup_steps[MAX_STARTUP_STEPS];
 int startup_step_count = 0;
 FinalizationStep pending_output_writer = nullptr;
 
+constexpr ErrorKind NO_STORAGE_LEFT = 1;
+
 }  // namespace
 
-void begin_startup_step(FinalizationStep finalize) {
-  if (startup_step_count < MAX_STARTUP_STEPS) startup_steps[startup_step_count++] = finalize;
+[[gnu::noinline]] void begin_startup_step(FinalizationStep finalize) {
+  if (startup_step_count == MAX_STARTUP_STEPS) {
+    terminate_with_error_kind(NO_STORAGE_LEFT, code_location(__builtin_return_address(0)));
+  }
+  startup_steps[startup_step_count++] = finalize;
 }
 
 void run_finalization_steps() {

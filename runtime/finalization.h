@@ -10,6 +10,8 @@ using FinalizationStep = void (*)();
 constexpr int MAX_STARTUP_STEPS = 4;
 
 // Counts a start-up step as begun; `finalize` runs at the end of the run (nullptr: none).
+// A step beyond MAX_STARTUP_STEPS is never dropped silently: the run ends at once with the
+// run-time error of storage that cannot be had (kind 1), finalizing the steps before it.
 void begin_startup_step(FinalizationStep finalize);
 
 // Runs the finalization of every begun step once, in reverse order of beginning.

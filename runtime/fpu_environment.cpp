@@ -4,8 +4,6 @@
 
 namespace runtime {
 
-std::uint16_t DEFAULT_FPU_CONTROL = 0x1332;
-
 void start_fpu_environment() {
   if (is_pc98_keyboard()) apply_fpu_mask_override();
   reset_fpu();

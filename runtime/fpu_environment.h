@@ -10,17 +10,21 @@ namespace runtime {
 // zero-divide, overflow, underflow and precision exceptions. A set bit masks.
 constexpr std::uint16_t FPU_EXCEPTION_MASKS = 0x003F;
 
-// 0x1332 at start: extended precision, round to nearest, and faults for invalid operation,
-// division by zero and overflow; denormal operands, underflow and inexact results pass
-// silently. Only apply_fpu_mask_override changes it, once, at start-up before its first load.
-extern std::uint16_t DEFAULT_FPU_CONTROL;
+// Extended precision, round to nearest, and faults for invalid operation, division by
+// zero and overflow; denormal operands, underflow and inexact results pass silently.
+constexpr std::uint16_t DEFAULT_FPU_CONTROL = 0x1332;
+
+// The word this run loads: DEFAULT_FPU_CONTROL, unless apply_fpu_mask_override changed
+// its masks, once, at start-up before its first load.
+std::uint16_t fpu_control_word();
+void set_fpu_control_word(std::uint16_t word);
 
 // The settings key and value that may override the exception masks on PC-98 systems.
 constexpr char FPU_SETTINGS_KEY[] = "SOFTWARE\\TriangleArea\\Runtime";
 constexpr char FPU_MASK_VALUE_NAME[] = "FPUMaskValue";
 
 // Re-initialises the unit (empty register stack, every exception flag cleared), waits for
-// it, then loads DEFAULT_FPU_CONTROL. The flags go first: a flag left set under a word
+// it, then loads fpu_control_word(). The flags go first: a flag left set under a word
 // that unmasks it would fault at the next waiting instruction. Without an x87 unit it
 // clears the software arithmetic's flags.
 void reset_fpu();
@@ -29,7 +33,7 @@ void reset_fpu();
 // sub-type is asked for only when the type is 7.
 bool is_pc98_keyboard();
 
-// Replaces the exception masks of DEFAULT_FPU_CONTROL by the low six bits of the settings
+// Replaces the exception masks of the run's control word by the low six bits of the settings
 // value; every other bit stays. A missing key or value changes nothing; the result of the
 // query and the type of the value are not examined.
 void apply_fpu_mask_override();

@@ -27,14 +27,15 @@ bool is_pc98_keyboard() {
 
 void apply_fpu_mask_override() {
   // Preset with the current word, so that a missing key or value leaves the masks as they are.
-  std::uint32_t value = DEFAULT_FPU_CONTROL;
+  const std::uint16_t word = fpu_control_word();
+  std::uint32_t value = word;
   platform::Os& os = platform::os();
   if (os.open_settings_key(FPU_SETTINGS_KEY)) {
     os.query_settings_value(FPU_MASK_VALUE_NAME, &value);
     os.close_settings_key();
   }
-  DEFAULT_FPU_CONTROL = static_cast<std::uint16_t>((DEFAULT_FPU_CONTROL & ~FPU_EXCEPTION_MASKS) |
-                                                   (value & FPU_EXCEPTION_MASKS));
+  set_fpu_control_word(
+      static_cast<std::uint16_t>((word & ~FPU_EXCEPTION_MASKS) | (value & FPU_EXCEPTION_MASKS)));
 }
 
 }  // namespace runtime

@@ -5,12 +5,13 @@
 namespace runtime {
 
 void reset_fpu() {
+  const std::uint16_t word = fpu_control_word();
   asm volatile(
       "fninit\n\t"
       "fwait\n\t"
       "fldcw %0"
       :
-      : "m"(DEFAULT_FPU_CONTROL)
+      : "m"(word)
       : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
 }
 

@@ -8,9 +8,6 @@
 
 namespace runtime {
 
-std::int32_t exit_code = 0;
-std::uint32_t error_location = 0;
-
 namespace {
 
 constexpr ErrorKind KIND_MASK = 0x7F;
@@ -27,8 +24,8 @@ constexpr std::uint8_t LINE_END[] = {'\r', '\n'};
 // The message goes straight to the standard output handle, never through a channel;
 // with standard output closed or full it is lost and the exit status still tells.
 void write_error_message() {
-  const ErrorMessage message = compose_error_message(static_cast<std::uint8_t>(exit_code),
-                                                     error_location);
+  const ErrorMessage message = compose_error_message(static_cast<std::uint8_t>(exit_code()),
+                                                     error_location());
   platform::Os& os = platform::os();
   const platform::OsHandle out = os.standard_handle(platform::StandardHandle::output);
   os.write(out, reinterpret_cast<const std::uint8_t*>(message.text), ERROR_MESSAGE_LENGTH);
@@ -55,21 +52,20 @@ void terminate_with_error_kind(ErrorKind kind, std::uint32_t location) {
 }
 
 void terminate_with_run_error(std::uint8_t number, std::uint32_t location) {
-  error_location = location;
-  exit_code = number;
+  record_run_error(number, location);
   shut_down();
 }
 
 void shut_down() {
-  const bool failed = error_location != 0;
+  const bool failed = error_location() != 0;
   if (failed) {
     write_pending_output();
     write_error_message();
-    error_location = 0;
+    clear_error_location();
   }
   run_finalization_steps();
   remove_fault_handler();
-  platform::os().exit_process(process_exit_status(exit_code, failed));
+  platform::os().exit_process(process_exit_status(exit_code(), failed));
   __builtin_unreachable();  // exit_process does not return, whichever Os is installed
 }
 

@@ -9,9 +9,13 @@ namespace runtime {
 using ErrorKind = std::uint8_t;
 
 // The exit status of the run, set only by terminate_with_run_error.
-extern std::int32_t exit_code;
+std::int32_t exit_code();
 // The location shown in the message; non-zero while a message is due.
-extern std::uint32_t error_location;
+std::uint32_t error_location();
+// Both at once, for terminate_with_run_error; and the location back to 0 once the
+// message is written.
+void record_run_error(std::uint8_t number, std::uint32_t location);
+void clear_error_location();
 
 // The run-time error number of a kind: kind 0 takes the low eight bits of io_status,
 // kinds 1 to 24 come from the kind table, 25 to 127 are their own number.

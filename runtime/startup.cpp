@@ -6,9 +6,10 @@
 
 namespace runtime {
 
-void start_up() {
+void start_up(LayerStartUp start_layers) {
   install_fault_handler();
   start_fpu_environment();
+  start_layers();
 }
 
 void run_program(void (*statements)()) {

@@ -1,5 +1,6 @@
 #include "textio/decimal_conversion.h"
 
+#include "runtime/debug_check.h"
 #include "textio/powers_of_ten.h"
 
 namespace textio {
@@ -59,6 +60,8 @@ ScaledDecimal normalize_decimal(Extended v) {
 }
 
 DigitString generate_digits(Extended s, std::int32_t n) {
+  RUNTIME_DEBUG_CHECK(!(s < Extended(0)) && s < Extended(16));
+  RUNTIME_DEBUG_CHECK(n >= 1 && n <= MAX_DIGIT_POSITION);
   DigitString string{};
   // s < 16 keeps the product below 1.6 * 10^18, well inside the integer rounding's range.
   std::uint64_t t = runtime::round_to_uint64(s * POWERS_OF_TEN[POW10_UNITS + 17]);

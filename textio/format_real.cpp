@@ -1,4 +1,5 @@
 // The text of a real: the non-finite words, the fixed form and the exponent form.
+#include "runtime/debug_check.h"
 #include "runtime/extended.h"
 #include "textio/decimal_conversion.h"
 #include "textio/fixed_output.h"
@@ -17,7 +18,21 @@ constexpr std::int32_t EXPONENT_FORM_EXTRA = 8;
 constexpr std::int32_t MIN_MANTISSA_DIGITS = 2;
 constexpr std::int32_t MAX_MANTISSA_DIGITS = 18;
 
-void append(RealText& text, char c) { text.chars[text.length++] = c; }
+// The longest fixed body: a sign, the carry digit and the 36 digits up to the units of
+// 10^35, the point and the decimals. It fills the text exactly, and its last digit is the
+// last position a digit string holds.
+constexpr std::int32_t MAX_FIXED_INTEGER_DIGITS = MAX_FIXED_EXPONENT + 2;
+static_assert(1 + MAX_FIXED_INTEGER_DIGITS + 1 + MAX_DECIMALS <= MAX_REAL_TEXT_LENGTH);
+static_assert(MAX_FIXED_EXPONENT + 1 + MAX_DECIMALS <= MAX_DIGIT_POSITION);
+static_assert(MAX_MANTISSA_DIGITS + EXPONENT_FORM_EXTRA <= MAX_REAL_TEXT_LENGTH);
+static_assert(MAX_MANTISSA_DIGITS <= CONVERSION_DIGITS);
+// Padding never goes past the width, which is capped at this.
+static_assert(MAX_FIELD_WIDTH <= MAX_REAL_TEXT_LENGTH);
+
+void append(RealText& text, char c) {
+  RUNTIME_DEBUG_CHECK(text.length < MAX_REAL_TEXT_LENGTH);
+  text.chars[text.length++] = c;
+}
 
 // Spaces ahead of a body of `length` characters, to fill `width`. Compared, not
 // subtracted: a width near the bottom of its range would overflow.

@@ -7,8 +7,6 @@ namespace textio {
 
 using platform::OsError;
 
-LineBreakStyle default_line_break_style = LineBreakStyle::crlf;
-
 namespace {
 
 bool is_bound(ChannelMode mode) {

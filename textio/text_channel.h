@@ -39,8 +39,8 @@ enum class ChannelMode : std::uint16_t {
 // END_OF_FILE_MARK is an ordinary byte.
 enum class LineBreakStyle : std::uint8_t { lf = 0, crlf = 1 };
 
-// Copied into a channel when it is bound or opened automatically; nothing changes it.
-extern LineBreakStyle default_line_break_style;
+// Copied into a channel when it is bound or opened automatically.
+constexpr LineBreakStyle default_line_break_style = LineBreakStyle::crlf;
 
 struct TextChannel;
 // An action chosen per channel; gives 0 or an OS error number.

@@ -2,35 +2,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
 #include <string>
 
+#include "tests/e2e/program_outcome.h"
 #include "tests/support/run_binary.h"
 
 namespace {
 
+using e2e::is_error_line;
+using e2e::lines;
 using test_support::RunResult;
 using test_support::ScratchDir;
 
 RunResult run_in(const ScratchDir& dir, const test_support::RunOptions& options = {}) {
   return test_support::run_binary(test_support::triangle_area_path(), dir.path(), options);
-}
-
-std::string lines(std::initializer_list<const char*> values) {
-  std::string text;
-  for (const char* value : values) text += std::string(value) + "\r\n";
-  return text;
-}
-
-// The one line of a run-time error: 29 characters and CR LF.
-testing::AssertionResult is_error_line(const std::string& out, int number) {
-  char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "Runtime error %3d at ", number);
-  static const std::regex shape("Runtime error [ 0-9]{3} at [0-9A-F]{8}\r\n");
-  if (out.size() == 31 && out.compare(0, 21, prefix) == 0 && std::regex_match(out, shape)) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "standard output was \"" << out << "\"";
 }
 
 std::string location_of(const std::string& error_line) { return error_line.substr(21, 8); }

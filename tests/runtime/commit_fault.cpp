@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
   const bool after_removal = argc > 2 && std::strcmp(argv[2], "after-removal") == 0;
   limit_stack();
 
-  runtime::start_up();
-  textio::start_up();
+  runtime::start_up(textio::start_up);
   if (before_frame) chosen();
   if (after_removal) {
     runtime::remove_fault_handler();

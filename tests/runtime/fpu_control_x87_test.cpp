@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/fpu_environment.h"
+#include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
 
 namespace {
@@ -34,10 +35,10 @@ void load_control_word(std::uint16_t word) { asm volatile("fnclex\n\tfldcw %0" :
 // floating-point code of its own: the word unmasks faults that the test framework may meet.
 class FpuControl : public testing::Test {
  protected:
-  void SetUp() override { runtime::DEFAULT_FPU_CONTROL = 0x1332; }
+  void SetUp() override { runtime::reset_run_state(); }
   void TearDown() override {
     load_control_word(saved_control_word_);
-    runtime::DEFAULT_FPU_CONTROL = 0x1332;
+    runtime::reset_run_state();
   }
 
   // Runs start_fpu_environment and gives the control word it left in the unit.

@@ -1,4 +1,5 @@
 #include "runtime/fpu_environment.h"
+#include "runtime/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ using test_support::FakeOs;
 // Each test starts from the word of a fresh run and leaves it so.
 class FpuEnvironment : public testing::Test {
  protected:
-  void SetUp() override { runtime::DEFAULT_FPU_CONTROL = 0x1332; }
-  void TearDown() override { runtime::DEFAULT_FPU_CONTROL = 0x1332; }
+  void SetUp() override { runtime::reset_run_state(); }
+  void TearDown() override { runtime::reset_run_state(); }
 };
 
 struct OverrideCase {
@@ -41,11 +42,11 @@ TEST_F(FpuEnvironment, MaskOverrideChangesOnlyTheMaskBits) {
     FakeOs os;
     if (c.key_exists) os.settings[runtime::FPU_SETTINGS_KEY]["Other"] = 0x3F;
     if (c.value) os.settings[runtime::FPU_SETTINGS_KEY][runtime::FPU_MASK_VALUE_NAME] = *c.value;
-    runtime::DEFAULT_FPU_CONTROL = 0x1332;
+    runtime::reset_run_state();
 
     runtime::apply_fpu_mask_override();
 
-    EXPECT_EQ(runtime::DEFAULT_FPU_CONTROL, c.control_word);
+    EXPECT_EQ(runtime::fpu_control_word(), c.control_word);
     // The key is closed exactly when it was opened, value or no value.
     const std::size_t opened = c.key_exists ? 1 : 0;
     EXPECT_EQ(os.calls_of(CallKind::query_settings_value).size(), opened);

@@ -7,6 +7,7 @@
 #include "runtime/error_message.h"
 #include "runtime/finalization.h"
 #include "runtime/io_status.h"
+#include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
 
 namespace {
@@ -66,8 +67,7 @@ TEST(ProcessExitStatus, FailureIsNeverReportedAsSuccess) {
 class ShutDownTest : public testing::Test {
  protected:
   void SetUp() override {
-    runtime::exit_code = 0;
-    runtime::error_location = 0;
+    runtime::reset_run_state();
     finalized = 0;
   }
 
@@ -102,7 +102,7 @@ TEST_F(ShutDownTest, RunErrorWritesTheMessageThenFinalizes) {
   EXPECT_EQ(writes[1].size, 2u);
   EXPECT_TRUE(os.standard_files[2].bytes.empty());
   EXPECT_EQ(finalized, 1);
-  EXPECT_EQ(runtime::error_location, 0u);
+  EXPECT_EQ(runtime::error_location(), 0u);
 }
 
 TEST_F(ShutDownTest, NumberZeroStillFails) {
@@ -124,6 +124,17 @@ TEST_F(ShutDownTest, FinalizationRunsInReverseOrderOfStartUp) {
   runtime::begin_startup_step([] { order += "c"; });
   exit_status_of([] { runtime::shut_down(); });
   EXPECT_EQ(order, "ca");
+}
+
+TEST_F(ShutDownTest, StartupStepBeyondCapacityEndsTheRunAndKeepsTheOthers) {
+  const auto register_one_too_many = [] {
+    for (int i = 0; i <= runtime::MAX_STARTUP_STEPS; ++i) {
+      runtime::begin_startup_step([] { ++finalized; });
+    }
+  };
+  EXPECT_EQ(exit_status_of(register_one_too_many), 203u);
+  EXPECT_EQ(as_text(os.standard_files[1].bytes).substr(0, 17), "Runtime error 203");
+  EXPECT_EQ(finalized, runtime::MAX_STARTUP_STEPS);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/error_numbers.h"
 #include "runtime/extended.h"
 #include "runtime/io_status.h"
+#include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
 
 namespace {
@@ -23,8 +24,8 @@ constexpr runtime::Extended SIX = 6;
 
 class FixedOutputTest : public testing::Test {
  protected:
-  // io_status is never reset by the run-time; each test starts from "no failure pending".
-  void SetUp() override { runtime::set_io_status(0); }
+  // Each test starts as a fresh run: no failure pending.
+  void SetUp() override { runtime::reset_run_state(); }
 
   void open_output(platform::FileType type = platform::FileType::disk) {
     os.files["out"].type = type;

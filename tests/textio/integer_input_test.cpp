@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/io_status.h"
+#include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
 
 namespace {
@@ -24,7 +25,7 @@ struct Reading {
 Reading read_six_values(const std::string& input) {
   FakeOs os;
   os.files["input.txt"].bytes = test_support::as_bytes(input);
-  runtime::set_io_status(0);
+  runtime::reset_run_state();
   textio::TextChannel channel{};
   textio::bind_channel(channel, "input.txt", 9);
   textio::open_for_reading(channel);

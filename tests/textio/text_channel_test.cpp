@@ -6,6 +6,7 @@
 
 #include "platform/error_numbers.h"
 #include "runtime/io_status.h"
+#include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
 
 namespace {
@@ -17,8 +18,8 @@ using test_support::FakeOs;
 using textio::ChannelMode;
 using textio::TextChannel;
 
-// io_status is never reset by the run-time; each test starts from "no failure pending".
-void clear_io_status() { runtime::set_io_status(0); }
+// Each test starts as a fresh run: no failure pending.
+void clear_io_status() { runtime::reset_run_state(); }
 
 class TextChannelTest : public testing::Test {
  protected:
