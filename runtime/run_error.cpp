@@ -24,8 +24,8 @@ constexpr std::uint8_t LINE_END[] = {'\r', '\n'};
 // The message goes straight to the standard output handle, never through a channel;
 // with standard output closed or full it is lost and the exit status still tells.
 void write_error_message() {
-  const ErrorMessage message = compose_error_message(static_cast<std::uint8_t>(exit_code()),
-                                                     error_location());
+  const ErrorMessage message =
+      compose_error_message(static_cast<std::uint8_t>(exit_code()), error_location());
   platform::Os& os = platform::os();
   const platform::OsHandle out = os.standard_handle(platform::StandardHandle::output);
   os.write(out, reinterpret_cast<const std::uint8_t*>(message.text), ERROR_MESSAGE_LENGTH);

@@ -32,8 +32,8 @@ const AreaCase AREA_CASES[] = {
     {"missing values", lines({"0", "3", "0", "4"}), "    6.00\r\n"},
     {"square wraps to zero", lines({"0", "65536", "0", "0", "0", "0"}), "    0.00\r\n"},
     {"largest side", lines({"0", "46340", "0", "0", "0", "0"}), "    0.00\r\n"},
-    {"extended arithmetic, not double",
-     lines({"0", "31846", "0", "17381", "0", "25547"}), "539777674.66\r\n"},
+    {"extended arithmetic, not double", lines({"0", "31846", "0", "17381", "0", "25547"}),
+     "539777674.66\r\n"},
 };
 
 TEST(Program, WritesTheAreaAndNothingElse) {
