@@ -113,6 +113,10 @@ const ReadCase READ_CASES[] = {
      {"128", "128", "32"}},
     // No line end after the sixth value: one more read finds the end of the file.
     {"end of file after the last value", e2e::lines({"0", "3", "0", "4", "0"}) + "0", {"16", "0"}},
+    // The last value's line is read to its end, though nothing on it is used.
+    {"last line into a second buffer",
+     e2e::lines({"0", "3", "0", "4", "0"}) + "0" + std::string(200, ' ') + "\r\n",
+     {"128", "90"}},
 };
 
 TEST_F(CallProfile, SuccessfulRunOpensReadsWritesAndClosesOnlyWhatItMust) {

@@ -170,12 +170,23 @@ TEST(HostileEnvironment, EndOfFileMarkAnywhereCutsTheInput) {
   }
 }
 
-// A character device takes each line at its line end: the full disk answers at once.
+// A character device takes each line at its line end: the full disk answers at the write
+// statement, not at the close, where a disk file's write that fails is reported.
 TEST(HostileEnvironment, OutputLinkedToAFullDeviceIsDiskFull) {
-  const ScratchDir dir;
-  dir.write("input.txt", e2e::EXAMPLE_INPUT);
-  ASSERT_EQ(symlink("/dev/full", dir.file("output.txt").c_str()), 0);
-  expect_failure(run_in(dir), 112);
+  const ScratchDir device_dir;
+  device_dir.write("input.txt", e2e::EXAMPLE_INPUT);
+  ASSERT_EQ(symlink("/dev/full", device_dir.file("output.txt").c_str()), 0);
+  const RunResult at_device = run_in(device_dir);
+  expect_failure(at_device, 112);
+
+  const ScratchDir disk_dir;
+  disk_dir.write("input.txt", e2e::EXAMPLE_INPUT);
+  RunOptions no_room;
+  no_room.file_size_limit = 0;
+  const RunResult at_close = run_in(disk_dir, no_room);
+  expect_failure(at_close, 112);
+  EXPECT_NE(e2e::location_of(at_device.standard_output),
+            e2e::location_of(at_close.standard_output));
 }
 
 // Past the file size limit a write fails with EFBIG, and the run ends with disk full

@@ -30,4 +30,7 @@ inline testing::AssertionResult is_error_line(const std::string& out, int number
   return testing::AssertionFailure() << "standard output was \"" << out << "\"";
 }
 
+// The code location an error line shows, as its eight hexadecimal digits.
+inline std::string location_of(const std::string& error_line) { return error_line.substr(21, 8); }
+
 }  // namespace e2e

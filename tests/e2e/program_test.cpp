@@ -30,6 +30,9 @@ const AreaCase AREA_CASES[] = {
     {"example", lines({"0", "3", "0", "4", "0", "0"}), "    6.00\r\n"},
     {"empty input", "", "    0.00\r\n"},
     {"missing values", lines({"0", "3", "0", "4"}), "    6.00\r\n"},
+    // Each value is the first token of its line: the 9s are never read.
+    {"second token on every line", lines({"0 9", "3 9", "0 9", "4 9", "0 9", "0 9"}),
+     "    6.00\r\n"},
     {"square wraps to zero", lines({"0", "65536", "0", "0", "0", "0"}), "    0.00\r\n"},
     {"largest side", lines({"0", "46340", "0", "0", "0", "0"}), "    0.00\r\n"},
     {"extended arithmetic, not double", lines({"0", "31846", "0", "17381", "0", "25547"}),

@@ -9,6 +9,7 @@
 #include "runtime/io_status.h"
 #include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
+#include "textio/text_channel.h"
 
 namespace {
 
@@ -105,6 +106,18 @@ TEST_F(ShutDownTest, RunErrorWritesTheMessageThenFinalizes) {
   EXPECT_EQ(runtime::error_location(), 0u);
 }
 
+// A pipe or a disk file behind standard output holds its bytes until the buffer fills:
+// those of the statements before the failure come first, then the message.
+TEST_F(ShutDownTest, PendingStandardOutputGoesOutAheadOfTheMessage) {
+  textio::standard_output = textio::TextChannel{};
+  textio::start_up();
+  os.standard_files[1].type = platform::FileType::pipe;
+  textio::write_bytes(textio::standard_output, test_support::as_bytes("partial").data(), 7);
+  ASSERT_TRUE(os.standard_files[1].bytes.empty());
+  EXPECT_EQ(exit_status_of([] { runtime::terminate_with_run_error(106, 0x1A2B); }), 106u);
+  EXPECT_EQ(as_text(os.standard_files[1].bytes), "partialRuntime error 106 at 00001A2B\r\n");
+}
+
 TEST_F(ShutDownTest, NumberZeroStillFails) {
   runtime::set_io_status(512);
   EXPECT_EQ(exit_status_of([] { runtime::terminate_with_error_kind(0, 0x40); }), 255u);
@@ -135,6 +148,24 @@ TEST_F(ShutDownTest, StartupStepBeyondCapacityEndsTheRunAndKeepsTheOthers) {
   EXPECT_EQ(exit_status_of(register_one_too_many), 203u);
   EXPECT_EQ(as_text(os.standard_files[1].bytes).substr(0, 17), "Runtime error 203");
   EXPECT_EQ(finalized, runtime::MAX_STARTUP_STEPS);
+}
+
+// A step that ends the run itself comes back into the finalization: it must not run again,
+// and the steps before it must still run, each once.
+TEST_F(ShutDownTest, StepThatEndsTheRunRunsOnlyOnce) {
+  static int first_runs;
+  static int failing_runs;
+  first_runs = 0;
+  failing_runs = 0;
+  runtime::begin_startup_step([] { ++first_runs; });
+  runtime::begin_startup_step([] {
+    // Only the first time, so that a second run shows as a count and not as endless recursion.
+    if (++failing_runs == 1) runtime::terminate_with_run_error(103, 0x40);
+  });
+  EXPECT_EQ(exit_status_of([] { runtime::shut_down(); }), 103u);
+  EXPECT_EQ(failing_runs, 1);
+  EXPECT_EQ(first_runs, 1);
+  EXPECT_EQ(as_text(os.standard_files[1].bytes), "Runtime error 103 at 00000040\r\n");
 }
 
 }  // namespace

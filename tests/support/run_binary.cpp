@@ -57,6 +57,20 @@ void onto_standard_output(int fd) {
   ::close(fd);
 }
 
+// Leaves the child with the three standard descriptors only, as a user's shell does: a
+// descriptor the test runner holds (CTest hands every test its log as descriptor 3) would
+// otherwise give the program's first file a higher number than it gets in real use.
+void close_descriptors_above_standard() {
+  constexpr unsigned FIRST_ABOVE_STANDARD = 3;
+  if (close_range(FIRST_ABOVE_STANDARD, ~0U, 0) == 0) return;
+  // A kernel or emulator without close_range: each descriptor the limit allows.
+  rlimit limit{};
+  const rlim_t end = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                         ? limit.rlim_cur
+                         : 1 << 20;
+  for (rlim_t fd = FIRST_ABOVE_STANDARD; fd < end; ++fd) ::close(static_cast<int>(fd));
+}
+
 // The emulator's words, one per space of the CMake list that the build gives.
 std::vector<std::string> split_words(const std::string& text) {
   std::vector<std::string> words;
@@ -99,6 +113,7 @@ std::vector<std::string> split_words(const std::string& text) {
     }
   }
   dup2(err_fd, 2);
+  close_descriptors_above_standard();
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   for (const std::string& argument : options.arguments)
