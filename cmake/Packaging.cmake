@@ -30,6 +30,32 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The programs the package holds, each installed by the rule of its own folder.
 set(TRIANGLE_PACKAGE_PROGRAMS triangle_area)
 
+# triangle_cross_depends(<variable> "<program>...")
+#
+# The Depends of a package built for another processor, whose programs link the C and
+# C++ libraries of the cross toolchain, as every program linked by g++ does: the same
+# libraries of the target, at least at the versions of the toolchain's <name>-<arch>-cross
+# packages (where the package database knows them) that the programs were linked with.
+# Nothing when no program is linked dynamically.
+function(triangle_cross_depends variable programs)
+  set(depends "")
+  if(programs)
+    foreach(library IN ITEMS libc6 libgcc-s1 libstdc++6)
+      execute_process(
+        COMMAND dpkg-query -W -f=\${Version} ${library}-${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}-cross
+        OUTPUT_VARIABLE version ERROR_QUIET RESULT_VARIABLE status)
+      string(REGEX REPLACE "-[^-]*$" "" version "${version}")  # the upstream version
+      if(status EQUAL 0 AND version)
+        list(APPEND depends "${library} (>= ${version})")
+      else()
+        list(APPEND depends ${library})
+      endif()
+    endforeach()
+  endif()
+  string(JOIN ", " depends ${depends})
+  set(${variable} "${depends}" PARENT_SCOPE)
+endfunction()
+
 # Debian wants a package's documents under its own name, which differs from the project's.
 set(TRIANGLE_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
 set(package_files ${PROJECT_BINARY_DIR}/package)
@@ -74,12 +100,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${package_files}/copyright
 # it shows with the override. Paths in an override are relative to the root.
 string(REGEX REPLACE "^/" "" packaged_bindir "${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
 set(static_overrides "")
+set(dynamic_programs "")
 foreach(program IN LISTS TRIANGLE_PACKAGE_PROGRAMS)
   get_target_property(link_options ${program} LINK_OPTIONS)
   if("-static" IN_LIST link_options)
     string(APPEND static_overrides
       "# Static on purpose: linked with no C library at all, it makes its system calls itself.\n"
       "${CPACK_PACKAGE_NAME}: statically-linked-binary [${packaged_bindir}/${program}]\n")
+  else()
+    list(APPEND dynamic_programs ${program})
   endif()
 endforeach()
 if(static_overrides)
@@ -89,17 +118,19 @@ if(static_overrides)
           RENAME ${CPACK_PACKAGE_NAME})
 endif()
 
-# dpkg-shlibdeps (from dpkg-dev) derives Depends from the libraries the program links,
-# as this machine's package database knows them: not for another processor's program.
+# Depends: dpkg-shlibdeps (from dpkg-dev) derives it from the libraries the programs
+# link, as this machine's package database knows them; it cannot for another
+# processor's programs.
 if(CMAKE_CROSSCOMPILING AND TRIANGLE_ARCH STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  triangle_cross_depends(CPACK_DEBIAN_PACKAGE_DEPENDS "${dynamic_programs}")
 else()
   find_program(TRIANGLE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-endif()
-if(TRIANGLE_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  message(STATUS "dpkg-shlibdeps not found: the Debian package will declare no Depends")
+  if(TRIANGLE_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  else()
+    message(STATUS "dpkg-shlibdeps not found: the Debian package will declare no Depends")
+  endif()
 endif()
 
 include(CPack)

@@ -1,18 +1,19 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 #
-# usage: check_many_directories.sh SCRATCH WORD...
+# usage: check_many_directories.sh SCRATCH COUNT WORD...
 #
 # The ways of running the program over many directories that the manual page shows, run
-# as written over a few hundred generated directories: find -execdir one directory after
-# the other, and xargs -P several at once. Each directory's output.txt, and the list of
+# as written over COUNT generated directories: find -execdir one directory after the
+# other, and xargs -P several at once. Each directory's output.txt, and the list of
 # the runs that failed, must be those of single runs made one at a time. WORD... is the
 # command that runs the program (an emulator and its options first, where there is one);
 # it is put on PATH as triangle_area, as an installed program would be.
 set -eu
 
 scratch=$1
-shift
+count=$2
+shift 2
 rm -rf "$scratch"
 mkdir -p "$scratch/bin"
 
@@ -38,20 +39,20 @@ fail() {
   exit 1
 }
 
-# 300 directories in 12 batches, some names with a space. Park and Miller's generator
+# The directories in 12 batches, some names with a space. Park and Miller's generator
 # (exact in awk's doubles) makes the same values on every machine. Among the inputs:
 # triangles, hexadecimal values, empty files (area 0), malformed numbers (106) and
 # differences whose squares wrap to a negative sum (207); some directories hold an
 # output.txt already, which a failure must leave as it was.
-awk -v root="$scratch/runs" '
+awk -v root="$scratch/runs" -v count="$count" '
   function next_value(range) { seed = (seed * 16807) % 2147483647; return seed % range }
   function directory(i) { return sprintf("%s/batch %02d/case-%03d", root, i % 12, i) }
   BEGIN {
     seed = 20261216
     make_directories = "xargs -d \"\\n\" mkdir -p"
-    for (i = 0; i < 300; i++) print directory(i) | make_directories
+    for (i = 0; i < count; i++) print directory(i) | make_directories
     close(make_directories)
-    for (i = 0; i < 300; i++) {
+    for (i = 0; i < count; i++) {
       dir = directory(i)
       input = dir "/input.txt"
       if (i % 17 == 5) {
@@ -77,7 +78,7 @@ awk -v root="$scratch/runs" '
 
 for copy in single sequential parallel; do cp -R "$scratch/runs" "$scratch/$copy"; done
 (cd "$scratch/runs" && find . -name input.txt -printf '%h\n' | sort) > "$scratch/directories"
-[ "$(wc -l < "$scratch/directories")" -eq 300 ] || fail "the tree holds no 300 directories"
+[ "$(wc -l < "$scratch/directories")" -eq "$count" ] || fail "the tree holds no $count directories"
 
 # The single runs, one directory at a time: the failures as "status directory".
 while IFS= read -r dir; do
@@ -113,7 +114,7 @@ cmp -s "$scratch/expected-failed-directories" "$scratch/sequential-failures" ||
 for status in 106 207; do
   grep -q "^$status " "$scratch/expected-failures" || fail "no single run ended with $status"
 done
-[ "$(grep -c . "$scratch/expected-failures")" -lt 150 ] || fail "most single runs failed"
+[ "$(grep -c . "$scratch/expected-failures")" -lt $((count / 2)) ] || fail "most single runs failed"
 
 # Each single run that succeeded wrote an area; the other forms left every file as the
 # single runs did.
@@ -128,5 +129,5 @@ for copy in sequential parallel; do
     fail "$copy runs left other files than the single runs: $(cat "$scratch/differences")"
 done
 
-echo "300 directories: $(wc -l < "$scratch/expected-failures") failed runs, the same in every form"
+echo "$count directories: $(wc -l < "$scratch/expected-failures") failed runs, the same in every form"
 rm -rf "$scratch"
