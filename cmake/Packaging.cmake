@@ -30,32 +30,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The programs the package holds, each installed by the rule of its own folder.
 set(TRIANGLE_PACKAGE_PROGRAMS triangle_area)
 
-# triangle_cross_depends(<variable> "<program>...")
-#
-# The Depends of a package built for another processor, whose programs link the C and
-# C++ libraries of the cross toolchain, as every program linked by g++ does: the same
-# libraries of the target, at least at the versions of the toolchain's <name>-<arch>-cross
-# packages (where the package database knows them) that the programs were linked with.
-# Nothing when no program is linked dynamically.
-function(triangle_cross_depends variable programs)
-  set(depends "")
-  if(programs)
-    foreach(library IN ITEMS libc6 libgcc-s1 libstdc++6)
-      execute_process(
-        COMMAND dpkg-query -W -f=\${Version} ${library}-${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}-cross
-        OUTPUT_VARIABLE version ERROR_QUIET RESULT_VARIABLE status)
-      string(REGEX REPLACE "-[^-]*$" "" version "${version}")  # the upstream version
-      if(status EQUAL 0 AND version)
-        list(APPEND depends "${library} (>= ${version})")
-      else()
-        list(APPEND depends ${library})
-      endif()
-    endforeach()
-  endif()
-  string(JOIN ", " depends ${depends})
-  set(${variable} "${depends}" PARENT_SCOPE)
-endfunction()
-
 # Debian wants a package's documents under its own name, which differs from the project's.
 set(TRIANGLE_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
 set(package_files ${PROJECT_BINARY_DIR}/package)
@@ -117,6 +91,32 @@ if(static_overrides)
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME ${CPACK_PACKAGE_NAME})
 endif()
+
+# triangle_cross_depends(<variable> "<program>...")
+#
+# The Depends of a package built for another processor, whose programs link the C and
+# C++ libraries of the cross toolchain, as every program linked by g++ does: the same
+# libraries of the target, at least at the versions of the toolchain's <name>-<arch>-cross
+# packages (where the package database knows them) that the programs were linked with.
+# Nothing when no program is linked dynamically.
+function(triangle_cross_depends variable programs)
+  set(depends "")
+  if(programs)
+    foreach(library IN ITEMS libc6 libgcc-s1 libstdc++6)
+      execute_process(
+        COMMAND dpkg-query -W -f=\${Version} ${library}-${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}-cross
+        OUTPUT_VARIABLE version ERROR_QUIET RESULT_VARIABLE status)
+      string(REGEX REPLACE "-[^-]*$" "" version "${version}")  # the upstream version
+      if(status EQUAL 0 AND version)
+        list(APPEND depends "${library} (>= ${version})")
+      else()
+        list(APPEND depends ${library})
+      endif()
+    endforeach()
+  endif()
+  string(JOIN ", " depends ${depends})
+  set(${variable} "${depends}" PARENT_SCOPE)
+endfunction()
 
 # Depends: dpkg-shlibdeps (from dpkg-dev) derives it from the libraries the programs
 # link, as this machine's package database knows them; it cannot for another
