@@ -18,8 +18,8 @@ if(NOT found STREQUAL INSTALLED_FILES)
   message(FATAL_ERROR "installed files: ${found}\nexpected: ${INSTALLED_FILES}")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
-                        ${BUILD_DIR}/doc/triangle_area.1 ${prefix}/share/man/man1/triangle_area.1
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${BUILD_DIR}/doc/triangle_area.1.gz
+                        ${prefix}/share/man/man1/triangle_area.1.gz
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the installed manual page differs from the built one")

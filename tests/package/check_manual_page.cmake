@@ -6,10 +6,11 @@ if(NOT GROFF)
   return()
 endif()
 
-execute_process(COMMAND ${GROFF} -ww -z -man ${PAGE}
+# -t: the page's tables go through tbl, as its first line asks of man.
+execute_process(COMMAND ${GROFF} -ww -z -t -man ${PAGE}
                 RESULT_VARIABLE status ERROR_VARIABLE warnings)
 if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
-  message(FATAL_ERROR "groff -ww -z -man ${PAGE} (status ${status}):\n${warnings}")
+  message(FATAL_ERROR "groff -ww -z -t -man ${PAGE} (status ${status}):\n${warnings}")
 endif()
 
 find_program(MAN man)
