@@ -32,7 +32,7 @@ struct SignalCase {
   int number;
 };
 
-const SignalCase SIGNAL_CASES[] = {
+constexpr SignalCase SIGNAL_CASES[] = {
     {"integer division by zero", SIGFPE, FPE_INTDIV, 0, nullptr, 0xC0000094, 200},
     {"x87 division by zero", SIGFPE, FPE_FLTDIV, 0, nullptr, 0xC000008E, 200},
     {"bounds", SIGFPE, FPE_FLTSUB, 0, nullptr, 0xC000008C, 201},
