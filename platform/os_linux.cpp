@@ -34,9 +34,13 @@ long retry_interrupted(Call call) {
   }
 }
 
-std::uint32_t file_mode(OsHandle handle, bool* known) {
+// Matches no file type of a mode.
+constexpr std::uint32_t NO_FILE_TYPE = 0;
+
+// The file type bits of the handle's mode; NO_FILE_TYPE when the system cannot tell.
+std::uint32_t file_type_bits(OsHandle handle) {
   k::KernelStat status;
-  *known = k::sys_fstat(static_cast<int>(handle), &status) == 0;
+  if (k::sys_fstat(static_cast<int>(handle), &status) != 0) return NO_FILE_TYPE;
   return status.mode & k::MODE_TYPE_MASK;
 }
 
@@ -70,8 +74,7 @@ class LinuxOs final : public Os {
     const OsHandle fd = open_file(name, k::OPEN_READ_ONLY);
     if (fd == INVALID_HANDLE) return fd;
     // A directory opens for reading here; the original platform refuses it at the open.
-    bool known = false;
-    if (file_mode(fd, &known) == k::MODE_DIRECTORY && known) {
+    if (file_type_bits(fd) == k::MODE_DIRECTORY) {
       k::sys_close(static_cast<int>(fd));
       return fail_with(ERROR_ACCESS_DENIED);
     }
@@ -92,10 +95,7 @@ class LinuxOs final : public Os {
   }
 
   FileType file_type(OsHandle handle) override {
-    bool known = false;
-    const std::uint32_t mode = file_mode(handle, &known);
-    if (!known) return FileType::unknown;
-    switch (mode) {
+    switch (file_type_bits(handle)) {
       case k::MODE_REGULAR: return FileType::disk;
       case k::MODE_CHARACTER_DEVICE: return FileType::character;
       case k::MODE_FIFO:

@@ -3,6 +3,8 @@
 // the number of the fault, located at the faulting instruction.
 #include <cstdint>
 
+#include "platform/fault_codes.h"
+
 namespace runtime {
 
 // Installed first at start-up, before any other start-up step.
@@ -10,10 +12,14 @@ void install_fault_handler();
 // Removed by shut_down, so that no later fault becomes a run-time error.
 void remove_fault_handler();
 
+// The receiver of the platform's fault handler: ends the run with the number of `code`,
+// located at `instruction`, from the frame of run_guarded when one is live.
+[[noreturn]] void handle_processor_fault(platform::FaultCode code, const void* instruction);
+
 // Ends the run with a fault that the software extended arithmetic reports without a
-// signal, as a processor fault of the same number would end it. Once the handler is
-// removed, the fault goes to the system as the SIGFPE of the x87 unit; this returns only
-// when the system ignores that signal, and the operation then goes on as if it were masked.
+// processor fault, as a processor fault of the same number would end it. Once the handler
+// is removed, the fault goes to the system as the x87 unit's would; this returns only
+// when the system ignores it, and the operation then goes on as if it were masked.
 void end_with_arithmetic_fault(std::uint8_t number, std::uint32_t location);
 
 // Runs `statements` over a frame that the fault handler returns to, so that a fault among

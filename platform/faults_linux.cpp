@@ -1,8 +1,7 @@
 // Processor faults arrive as signals. The handler runs on a stack of its own, so that an
-// overflow of the main stack still reaches it; it resets the floating-point unit, leaves
-// the signal context for the frame of run_guarded, and the run ends there through
-// terminate_with_run_error. It never returns into the faulting code: for most faults that
-// would only run the faulting instruction again.
+// overflow of the main stack still reaches it, and hands each fault to the receiver, which
+// leaves the handler without returning through the kernel: the fault signals stay blocked
+// for the rest of the run, so that a control-C cannot interrupt its end.
 //
 // Only system calls and compiler built-ins are used: the program may be linked without a
 // C library.
@@ -12,23 +11,15 @@
 #include <cstdint>
 
 #include "platform/linux_syscall.h"
+#include "platform/processor_faults.h"
+#include "platform/signal_faults_linux.h"
 #include "signal_context_arch.h"
-#include "runtime/code_location.h"
-#include "runtime/fault_table.h"
-#include "runtime/fpu_environment.h"
-#include "runtime/processor_faults.h"
-#include "runtime/run_error.h"
-#include "runtime/signal_faults_linux.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
-namespace runtime {
+namespace platform {
 
 namespace {
 
-namespace k = platform::kernel;
+namespace k = kernel;
 
 // The signals that carry processor faults, and control-C.
 constexpr int FAULT_SIGNALS[] = {SIGFPE, SIGSEGV, SIGILL, SIGBUS, SIGTRAP, SIGINT};
@@ -39,30 +30,13 @@ constexpr std::size_t HANDLER_STACK_SIZE = std::size_t{64} << 10;
 alignas(16) unsigned char handler_stack[HANDLER_STACK_SIZE];
 
 k::KernelSignalAction previous_actions[FAULT_SIGNAL_COUNT];
+FaultReceiver fault_receiver = nullptr;
 volatile bool handler_installed = false;
-
-// The frame of run_guarded, as the compiler's non-local goto keeps it: frame pointer,
-// resume address, stack pointer and two words of its own.
-void* fault_frame[5];
-// Set while that frame is live; a fault takes it once.
-volatile bool fault_frame_live = false;
-std::uint8_t fault_number = 0;
-std::uint32_t fault_location = 0;
 
 SignalReport describe(int signal, const siginfo_t& info, const mcontext_t& machine) {
   return {signal, info.si_code, reinterpret_cast<std::uintptr_t>(info.si_addr),
           k::interrupted_stack_pointer(machine),
           reinterpret_cast<const std::uint8_t*>(k::interrupted_instruction(machine))};
-}
-
-[[noreturn]] void enter_fault_frame() {
-  fault_frame_live = false;
-#if defined(__SANITIZE_ADDRESS__)
-  __asan_handle_no_return();  // the frames left behind keep no poisoned stack
-#endif
-  // The signal mask stays as the handler has it: the fault signals are blocked for the
-  // rest of the run, so that a control-C cannot interrupt its end.
-  __builtin_longjmp(fault_frame, 1);
 }
 
 // Hands a signal that arrives after the removal to the action that was there before the
@@ -74,28 +48,25 @@ void decline(int signal) {
   k::sys_kill(k::sys_getpid(), signal);
 }
 
-void handle_processor_fault(int signal, siginfo_t* info, void* context) {
+void take_fault_signal(int signal, siginfo_t* info, void* context) {
   if (!handler_installed) {
     decline(signal);
     return;
   }
-  reset_fpu();
   const SignalReport report =
       describe(signal, *info, static_cast<const ucontext_t*>(context)->uc_mcontext);
-  fault_number = map_fault_to_run_error(fault_of_signal(report));
-  fault_location = code_location(report.instruction);
-  if (fault_frame_live) enter_fault_frame();
-  terminate_with_run_error(fault_number, fault_location);
+  fault_receiver(fault_of_signal(report), report.instruction);
 }
 
 }  // namespace
 
-void install_fault_handler() {
+void install_fault_handler(FaultReceiver receiver) {
+  fault_receiver = receiver;
   const k::KernelSignalStack stack = {handler_stack, 0, HANDLER_STACK_SIZE};
   k::sys_sigaltstack(&stack);
 
   k::KernelSignalAction action = {};
-  action.handler = reinterpret_cast<void*>(handle_processor_fault);
+  action.handler = reinterpret_cast<void*>(take_fault_signal);
   action.flags = k::SIGNAL_INFO | k::SIGNAL_ON_STACK | k::SIGNAL_RESTORER;
   action.restorer = k::return_from_signal;
   for (const int signal : FAULT_SIGNALS) action.mask |= k::signal_bit(signal);
@@ -120,21 +91,9 @@ void install_fault_handler() {
 // but declines whatever reaches it from here on.
 void remove_fault_handler() { handler_installed = false; }
 
-void end_with_arithmetic_fault(std::uint8_t number, std::uint32_t location) {
-  if (!handler_installed) {
-    k::sys_kill(k::sys_getpid(), SIGFPE);  // declined, and then ended as the system ends it
-    return;
-  }
-  reset_fpu();
-  terminate_with_run_error(number, location);
-}
+bool fault_handler_installed() { return handler_installed; }
 
-void run_guarded(void (*statements)()) {
-  // The frame costs no system call: no signal mask is saved with it.
-  if (__builtin_setjmp(fault_frame) != 0) terminate_with_run_error(fault_number, fault_location);
-  fault_frame_live = true;
-  statements();
-  fault_frame_live = false;
-}
+// Declined by the handler, and then ended as the system ends an x87 fault.
+void raise_unhandled_arithmetic_fault() { k::sys_kill(k::sys_getpid(), SIGFPE); }
 
-}  // namespace runtime
+}  // namespace platform

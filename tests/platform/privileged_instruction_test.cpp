@@ -1,9 +1,9 @@
+#include "platform/privileged_instruction.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-
-#include "runtime/privileged_instruction.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ constexpr InstructionCase INSTRUCTION_CASES[] = {
 TEST(PrivilegedInstruction, RecognisesWhatUserModeMayNotRun) {
   for (const InstructionCase& c : INSTRUCTION_CASES) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(runtime::is_privileged_instruction(c.bytes.data()), c.privileged);
+    EXPECT_EQ(platform::is_privileged_instruction(c.bytes.data()), c.privileged);
   }
 }
 

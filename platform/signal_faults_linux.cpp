@@ -1,13 +1,13 @@
-#include "runtime/signal_faults_linux.h"
+#include "platform/signal_faults_linux.h"
 
 #include <signal.h>
 
 #include <limits>
 
-#include "runtime/privileged_instruction.h"
+#include "platform/privileged_instruction.h"
 #include "signal_context_arch.h"
 
-namespace runtime {
+namespace platform {
 
 namespace {
 
@@ -52,7 +52,7 @@ constexpr SignalRow SIGNAL_ROWS[] = {
 // below the stack pointer (as far as the processor's code writes there), or where a frame
 // just allocated is first written, above the stack pointer. Further above lies stack that
 // is mapped; the window allows for a frame of up to 1 MiB.
-constexpr std::uintptr_t BELOW_STACK_POINTER = platform::kernel::WRITES_BELOW_STACK_POINTER;
+constexpr std::uintptr_t BELOW_STACK_POINTER = kernel::WRITES_BELOW_STACK_POINTER;
 constexpr std::uintptr_t ABOVE_STACK_POINTER = std::uintptr_t{1} << 20;
 
 bool at_stack_end(const SignalReport& report) {
@@ -83,4 +83,4 @@ FaultCode fault_of_signal(const SignalReport& report) {
   return UNLISTED_FAULT;
 }
 
-}  // namespace runtime
+}  // namespace platform

@@ -1,15 +1,22 @@
-#include "runtime/privileged_instruction.h"
+// The decoding of x86 instructions, in 64-bit code and in 32-bit code alike.
+#include "platform/privileged_instruction.h"
 
-namespace runtime {
+namespace platform {
 
 namespace {
 
 constexpr int MAX_INSTRUCTION_LENGTH = 15;
 constexpr std::uint8_t TWO_BYTE_ESCAPE = 0x0F;
 
-// Operand size, address size, lock, repeat and segment prefixes, then REX.
+// Operand size, address size, lock, repeat and segment prefixes, then REX. 32-bit code
+// has no REX prefix: the same bytes are one-byte increments and decrements there.
 constexpr std::uint8_t LEGACY_PREFIXES[] = {0x66, 0x67, 0xF0, 0xF2, 0xF3, 0x2E,
                                             0x36, 0x3E, 0x26, 0x64, 0x65};
+#if defined(__x86_64__)
+constexpr bool HAS_REX_PREFIX = true;
+#else
+constexpr bool HAS_REX_PREFIX = false;
+#endif
 constexpr std::uint8_t REX_FIRST = 0x40;
 constexpr std::uint8_t REX_LAST = 0x4F;
 
@@ -40,7 +47,8 @@ bool contains(const std::uint8_t (&table)[N], std::uint8_t byte) {
 }
 
 bool is_prefix(std::uint8_t byte) {
-  return contains(LEGACY_PREFIXES, byte) || (byte >= REX_FIRST && byte <= REX_LAST);
+  const bool rex = HAS_REX_PREFIX && byte >= REX_FIRST && byte <= REX_LAST;
+  return rex || contains(LEGACY_PREFIXES, byte);
 }
 
 bool is_privileged_group_7(std::uint8_t modrm) {
@@ -70,4 +78,4 @@ bool is_privileged_instruction(const std::uint8_t* code) {
   return is_privileged_group_7(modrm);
 }
 
-}  // namespace runtime
+}  // namespace platform

@@ -3,9 +3,9 @@
 // it, onto the fault code of the same meaning.
 #include <cstdint>
 
-#include "runtime/fault_table.h"
+#include "platform/fault_codes.h"
 
-namespace runtime {
+namespace platform {
 
 struct SignalReport {
   int signal;
@@ -16,8 +16,8 @@ struct SignalReport {
                                     // general-protection fault, when it was fetched
 };
 
-// The fault code of a signal; UNLISTED_FAULT for one that is no fault of the table, and
-// for a fault signal that another process sent.
+// The fault code of a signal; UNLISTED_FAULT for one that means none of the listed
+// faults, and for a fault signal that another process sent.
 FaultCode fault_of_signal(const SignalReport& report);
 
-}  // namespace runtime
+}  // namespace platform

@@ -1,0 +1,106 @@
+// Each signal report followed to its run-time error number: the signal's fault code, then
+// that code's number in the run-time's fault table.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/signal_faults_linux.h"
+#include "runtime/fault_table.h"
+#include "signal_context_arch.h"
+
+namespace {
+
+constexpr std::uintptr_t STACK_POINTER = 0x7FFD'1234'5000;
+// Where a fault counts as the end of the stack: from as far below the stack pointer as
+// the processor's code writes, up to the top of a frame of 1 MiB above it.
+constexpr std::uintptr_t STACK_WINDOW_START =
+    STACK_POINTER - platform::kernel::WRITES_BELOW_STACK_POINTER;
+constexpr std::uintptr_t STACK_WINDOW_END = STACK_POINTER + 0x100000;
+
+constexpr std::uint8_t HLT[] = {0xF4};
+constexpr std::uint8_t STORE_THROUGH_RAX[] = {0xC7, 0x00, 0x01, 0x00, 0x00, 0x00};
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  int code;
+  std::uintptr_t fault_address;
+  const std::uint8_t* instruction;
+  std::uint32_t fault;  // as a literal, so that a wrong constant shows
+  int number;
+};
+
+constexpr SignalCase SIGNAL_CASES[] = {
+    {"integer division by zero", SIGFPE, FPE_INTDIV, 0, nullptr, 0xC0000094, 200},
+    {"x87 division by zero", SIGFPE, FPE_FLTDIV, 0, nullptr, 0xC000008E, 200},
+    {"bounds", SIGFPE, FPE_FLTSUB, 0, nullptr, 0xC000008C, 201},
+    {"x87 overflow", SIGFPE, FPE_FLTOVF, 0, nullptr, 0xC0000091, 205},
+    {"x87 underflow or denormal", SIGFPE, FPE_FLTUND, 0, nullptr, 0xC0000093, 206},
+    {"x87 invalid operation", SIGFPE, FPE_FLTINV, 0, nullptr, 0xC0000090, 207},
+    {"x87 inexact result", SIGFPE, FPE_FLTRES, 0, nullptr, 0xC000008F, 207},
+    {"integer overflow", SIGFPE, FPE_INTOVF, 0, nullptr, 0xC0000095, 215},
+    {"SIGFPE sent by kill", SIGFPE, SI_USER, 0, nullptr, 0, 255},
+    {"SIGFPE sent by raise", SIGFPE, SI_TKILL, 0, nullptr, 0, 255},
+
+    {"null pointer", SIGSEGV, SEGV_MAPERR, 0, nullptr, 0xC0000005, 216},
+    {"write to read-only page", SIGSEGV, SEGV_ACCERR, 0x5555'0000'1000, nullptr, 0xC0000005, 216},
+    {"call at the end of the stack", SIGSEGV, SEGV_MAPERR, STACK_POINTER - 8, nullptr, 0xC00000FD,
+     202},
+    {"red zone at the end of the stack", SIGSEGV, SEGV_MAPERR, STACK_POINTER - 128, nullptr,
+     0xC00000FD, 202},
+    {"new frame at the end of the stack", SIGSEGV, SEGV_ACCERR, STACK_POINTER + 0x4000, nullptr,
+     0xC00000FD, 202},
+    {"lowest write below the stack pointer", SIGSEGV, SEGV_MAPERR, STACK_WINDOW_START, nullptr,
+     0xC00000FD, 202},
+    {"first byte below the writes", SIGSEGV, SEGV_MAPERR, STACK_WINDOW_START - 1, nullptr,
+     0xC0000005, 216},
+    {"last byte of the largest frame", SIGSEGV, SEGV_MAPERR, STACK_WINDOW_END - 1, nullptr,
+     0xC00000FD, 202},
+    {"first byte above the largest frame", SIGSEGV, SEGV_MAPERR, STACK_WINDOW_END, nullptr,
+     0xC0000005, 216},
+    {"far below the stack pointer", SIGSEGV, SEGV_MAPERR, STACK_POINTER - 0x10000, nullptr,
+     0xC0000005, 216},
+    {"far above the stack pointer", SIGSEGV, SEGV_MAPERR, STACK_POINTER + 0x200000, nullptr,
+     0xC0000005, 216},
+    {"SIGSEGV sent near the stack", SIGSEGV, SI_USER, STACK_POINTER, nullptr, 0, 255},
+    {"non-canonical address", SIGSEGV, SI_KERNEL, 0, STORE_THROUGH_RAX, 0xC0000005, 216},
+
+    {"privileged opcode", SIGILL, ILL_PRVOPC, 0, nullptr, 0xC0000096, 218},
+    {"privileged register", SIGILL, ILL_PRVREG, 0, nullptr, 0xC0000096, 218},
+    {"illegal opcode", SIGILL, ILL_ILLOPN, 0, nullptr, 0, 255},
+    {"SIGILL sent by kill", SIGILL, SI_USER, 0, nullptr, 0, 255},
+
+    {"control-C at the terminal", SIGINT, SI_KERNEL, 0, nullptr, 0xC000013A, 217},
+    {"SIGINT sent by kill", SIGINT, SI_USER, 0, nullptr, 0xC000013A, 217},
+    {"SIGINT sent by raise", SIGINT, SI_TKILL, 0, nullptr, 0xC000013A, 217},
+
+    {"bus error", SIGBUS, BUS_ADRERR, 0, nullptr, 0, 255},
+    {"breakpoint", SIGTRAP, TRAP_BRKPT, 0, nullptr, 0, 255},
+};
+
+int number_of(const platform::SignalReport& report, std::uint32_t expected_fault) {
+  const platform::FaultCode fault = platform::fault_of_signal(report);
+  EXPECT_EQ(fault, expected_fault) << std::hex << "fault code 0x" << fault;
+  return runtime::map_fault_to_run_error(fault);
+}
+
+TEST(SignalFaults, MapOntoRunErrorNumbersByMeaning) {
+  for (const SignalCase& c : SIGNAL_CASES) {
+    SCOPED_TRACE(c.name);
+    const platform::SignalReport report = {c.signal, c.code, c.fault_address, STACK_POINTER,
+                                           c.instruction};
+    EXPECT_EQ(number_of(report, c.fault), c.number);
+  }
+}
+
+TEST(SignalFaults, GeneralProtectionFaultOfAPrivilegedInstructionIs218) {
+  if (std::string(TEST_PROCESSOR) != "x86_64") {
+    GTEST_SKIP() << "only x86 reports a privileged instruction as a general-protection fault";
+  }
+  const platform::SignalReport report = {SIGSEGV, SI_KERNEL, 0, STACK_POINTER, HLT};
+  EXPECT_EQ(number_of(report, 0xC0000096), 218);
+}
+
+}  // namespace
