@@ -8,22 +8,11 @@ if(NOT DPKG_DEB)
   return()
 endif()
 
-file(REMOVE_RECURSE ${SCRATCH})
-file(MAKE_DIRECTORY ${SCRATCH})
-execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cpack -G DEB failed (status ${status}):\n${out}${errors}")
-endif()
-file(GLOB packages ${SCRATCH}/*.deb)
-list(LENGTH packages count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one .deb in ${SCRATCH}, found: ${packages}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/build_deb.cmake)
 
 # Lines such as "-rwxr-xr-x root/root 14424 2026-12-16 00:53 ./usr/bin/triangle_area";
 # only regular files (mode starting with "-") are compared.
-execute_process(COMMAND ${DPKG_DEB} -c ${packages} RESULT_VARIABLE status
+execute_process(COMMAND ${DPKG_DEB} -c ${package} RESULT_VARIABLE status
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c failed:\n${errors}")
@@ -47,14 +36,14 @@ foreach(field_and_value IN ITEMS "Package=triangle-area" "Version=${VERSION}")
   string(REPLACE "=" ";" pair ${field_and_value})
   list(GET pair 0 field)
   list(GET pair 1 expected)
-  execute_process(COMMAND ${DPKG_DEB} -f ${packages} ${field}
+  execute_process(COMMAND ${DPKG_DEB} -f ${package} ${field}
                   OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT value STREQUAL expected)
     message(FATAL_ERROR "${field}: '${value}', expected '${expected}'")
   endif()
 endforeach()
 foreach(field IN ITEMS Maintainer Description Section Architecture)
-  execute_process(COMMAND ${DPKG_DEB} -f ${packages} ${field}
+  execute_process(COMMAND ${DPKG_DEB} -f ${package} ${field}
                   OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(value STREQUAL "")
     message(FATAL_ERROR "the package has no ${field} field")
@@ -65,7 +54,7 @@ endforeach()
 # LICENSE's notice and permission text in the copyright file.
 find_program(GZIP gzip REQUIRED)
 set(root ${SCRATCH}/root)
-execute_process(COMMAND ${DPKG_DEB} -x ${packages} ${root} RESULT_VARIABLE status)
+execute_process(COMMAND ${DPKG_DEB} -x ${package} ${root} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -x failed")
 endif()

@@ -7,14 +7,7 @@ if(NOT LINTIAN)
   return()
 endif()
 
-file(REMOVE_RECURSE ${SCRATCH})
-file(MAKE_DIRECTORY ${SCRATCH})
-execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cpack -G DEB failed (status ${status}):\n${out}${errors}")
-endif()
-file(GLOB package ${SCRATCH}/*.deb)
+include(${CMAKE_CURRENT_LIST_DIR}/build_deb.cmake)
 
 # The overrides are shown with their reasons. lintian then counts an overridden error as a
 # failure in its exit status (2), so the verdict is read from the tags it reports: E: and
