@@ -16,7 +16,8 @@ forms three side lengths from their differences and writes the area of the
 triangle to output.txt, rounded to two decimals. The arithmetic is done in
 the 80-bit extended format, so the result is the same on every machine.
 Any failure ends the run with one numbered message on standard output and
-the number as the exit status.]])
+the number as the exit status. triangle_area_trace runs the same steps and
+prints each of them, to explain a result.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -28,7 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # The programs the package holds, each installed by the rule of its own folder.
-set(TRIANGLE_PACKAGE_PROGRAMS triangle_area)
+set(TRIANGLE_PACKAGE_PROGRAMS triangle_area triangle_area_trace)
 
 # Debian wants a package's documents under its own name, which differs from the project's.
 set(TRIANGLE_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})

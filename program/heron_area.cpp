@@ -20,16 +20,21 @@ std::int32_t wrapping_square(std::int32_t a) {
 
 }  // namespace
 
-SumsOfSquares sums_of_squares(const InputValues& values) {
-  const std::int32_t first_difference = wrapping_sub(values.second, values.first);
-  const std::int32_t second_difference = wrapping_sub(values.fourth, values.third);
-  const std::int32_t third_difference = wrapping_sub(values.sixth, values.fifth);
-  const std::int32_t first_square = wrapping_square(first_difference);
-  const std::int32_t second_square = wrapping_square(second_difference);
-  const std::int32_t third_square = wrapping_square(third_difference);
-  return {wrapping_add(first_square, second_square), wrapping_add(first_square, third_square),
-          wrapping_add(third_square, second_square)};
+IntegerSteps integer_steps(const InputValues& values) {
+  IntegerSteps steps;
+  steps.first_difference = wrapping_sub(values.second, values.first);
+  steps.second_difference = wrapping_sub(values.fourth, values.third);
+  steps.third_difference = wrapping_sub(values.sixth, values.fifth);
+  steps.first_square = wrapping_square(steps.first_difference);
+  steps.second_square = wrapping_square(steps.second_difference);
+  steps.third_square = wrapping_square(steps.third_difference);
+  steps.sums = {wrapping_add(steps.first_square, steps.second_square),
+                wrapping_add(steps.first_square, steps.third_square),
+                wrapping_add(steps.third_square, steps.second_square)};
+  return steps;
 }
+
+SumsOfSquares sums_of_squares(const InputValues& values) { return integer_steps(values).sums; }
 
 double heron_area(const InputValues& values) {
   return heron_area_of_sums<runtime::Extended>(sums_of_squares(values));

@@ -2,10 +2,12 @@
 # whether triangle_area is linked statically, which the package explains to lintian.
 set(INSTALLED_FILES
     bin/triangle_area
+    bin/triangle_area_trace
     share/doc/triangle-area/README.md
     share/doc/triangle-area/changelog.gz
     share/doc/triangle-area/copyright
-    share/man/man1/triangle_area.1.gz)
+    share/man/man1/triangle_area.1.gz
+    share/man/man1/triangle_area_trace.1.gz)
 if(STATIC_PROGRAM)
   list(APPEND INSTALLED_FILES share/lintian/overrides/triangle-area)
 endif()
