@@ -1,14 +1,13 @@
-#include "tests/runtime/x87_reference.h"
+#include "tests/softfloat/x87_reference.h"
+
+#include "tests/support/x87_control.h"
 
 namespace x87 {
 
 namespace {
 
-constexpr std::uint16_t ALL_MASKED_CONTROL = 0x037F;  // masks, 64-bit, to nearest
-constexpr std::uint16_t FLAG_BITS = 0x3F;
-
-SoftExceptions flags_of(std::uint16_t status) {
-  return static_cast<SoftExceptions>(status & FLAG_BITS);
+ExceptionFlags flags_of(std::uint16_t status) {
+  return static_cast<ExceptionFlags>(status & x87_control::EXCEPTION_FLAGS);
 }
 
 // One instruction on st(0) = a and st(1) = b; the result is stored from st(0).
@@ -54,13 +53,6 @@ Order order_of(bool below, bool zero, bool parity) {
 
 }  // namespace
 
-X87MaskedScope::X87MaskedScope() {
-  asm volatile("fnstcw %0" : "=m"(saved_control_));
-  asm volatile("fninit\n\tfldcw %0" : : "m"(ALL_MASKED_CONTROL));
-}
-
-X87MaskedScope::~X87MaskedScope() { asm volatile("fnclex\n\tfldcw %0" : : "m"(saved_control_)); }
-
 X87_BINARY(add, "fadd")
 X87_BINARY(subtract, "fsub")
 X87_BINARY(multiply, "fmul")
@@ -98,16 +90,6 @@ Result<std::uint64_t> store_double(SoftExtended a) {
   return {bits, flags_of(status)};
 }
 
-Result<std::int64_t> store_int64(SoftExtended a) {
-  std::int64_t i = 0;
-  std::uint16_t status = 0;
-  asm volatile("fnclex\n\tfldt %[a]\n\tfistpll %[i]\n\tfnstsw %[status]"
-               : [i] "=m"(i), [status] "=m"(status)
-               : [a] "m"(a)
-               : "st");
-  return {i, flags_of(status)};
-}
-
 Result<Order> compare_quiet(SoftExtended a, SoftExtended b) {
   bool below = false;
   bool zero = false;
@@ -134,15 +116,6 @@ Result<Order> compare_signaling(SoftExtended a, SoftExtended b) {
       : [a] "m"(a), [b] "m"(b)
       : "st", "st(1)");
   return {order_of(below, zero, parity), flags_of(status)};
-}
-
-std::uint16_t examine(SoftExtended a) {
-  std::uint16_t status = 0;
-  asm volatile("fldt %[a]\n\tfxam\n\tfnstsw %[status]\n\tfstp %%st(0)"
-               : [status] "=m"(status)
-               : [a] "m"(a)
-               : "st");
-  return status;
 }
 
 }  // namespace x87

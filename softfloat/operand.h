@@ -3,10 +3,10 @@
 // answers that operands decide alone (unsupported encodings, NaNs).
 #include <cstdint>
 
-#include "runtime/soft_exceptions.h"
-#include "runtime/soft_extended.h"
+#include "softfloat/exception_flags.h"
+#include "softfloat/soft_extended.h"
 
-namespace runtime {
+namespace softfloat {
 
 enum class OperandKind : std::uint8_t {
   zero,
@@ -33,27 +33,29 @@ constexpr bool is_nan_kind(OperandKind k) {
   return k == OperandKind::quiet_nan || k == OperandKind::signaling_nan;
 }
 
-constexpr SoftExtended soft_zero(bool negative) { return SoftExtended::from_bits(negative, 0, 0); }
+constexpr SoftExtended signed_zero(bool negative) {
+  return SoftExtended::from_bits(negative, 0, 0);
+}
 
-constexpr SoftExtended soft_infinity(bool negative) {
-  return SoftExtended::from_bits(negative, SOFT_MAX_EXPONENT, SOFT_INTEGER_BIT);
+constexpr SoftExtended signed_infinity(bool negative) {
+  return SoftExtended::from_bits(negative, EXTENDED_MAX_BIASED_EXPONENT, EXTENDED_INTEGER_BIT);
 }
 
 // The encoding of a NaN with the quiet bit set.
 constexpr SoftExtended quieted(SoftExtended nan) {
   return SoftExtended::from_bits(nan.sign(), nan.biased_exponent(),
-                                 nan.significand() | SOFT_QUIET_BIT);
+                                 nan.significand() | EXTENDED_QUIET_BIT);
 }
 
 // The result of a binary operation when an operand is unsupported (the indefinite NaN)
 // or a NaN (the NaN the x87 unit chooses, quieted); adds the invalid exception where due.
 // Returns false, and leaves `result` alone, when neither operand is such.
 bool decide_by_nan_operands(SoftExtended a, const Operand& x, SoftExtended b, const Operand& y,
-                            SoftExtended* result, SoftExceptions* raised);
+                            SoftExtended* result, ExceptionFlags* raised);
 
 // The denormal exception for operands that are denormals.
-constexpr SoftExceptions denormal_exceptions(const Operand& x, const Operand& y) {
-  return (x.denormal || y.denormal) ? SOFT_DENORMAL : 0;
+constexpr ExceptionFlags denormal_flags(const Operand& x, const Operand& y) {
+  return (x.denormal || y.denormal) ? FLAG_DENORMAL : 0;
 }
 
-}  // namespace runtime
+}  // namespace softfloat
