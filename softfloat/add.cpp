@@ -59,32 +59,28 @@ SoftExtended add_special(const Operand& x, const Operand& y, ExceptionFlags* rai
   return round_to_extended(widen(other.negative, other.exponent, other.significand), raised);
 }
 
-SoftExtended add_signed(SoftExtended a, SoftExtended b, bool subtract, const void* operation) {
-  ExceptionFlags raised = 0;
-  const Operand x = unpack(a);
-  Operand y = unpack(b);
-  SoftExtended result;
-  if (!decide_by_nan_operands(a, x, b, y, &result, &raised)) {
-    raised |= denormal_flags(x, y);
-    if (subtract) y.negative = !y.negative;
-    if (x.kind == OperandKind::finite && y.kind == OperandKind::finite) {
-      result = add_finite(x, y, &raised);
-    } else {
-      result = add_special(x, y, &raised);
-    }
+// Neither operand a NaN or unsupported; y's sign already that of the term to add.
+SoftExtended add_operands(const Operand& x, const Operand& y, ExceptionFlags* raised) {
+  *raised |= denormal_flags(x, y);
+  if (x.kind == OperandKind::finite && y.kind == OperandKind::finite) {
+    return add_finite(x, y, raised);
   }
-  raise_flags(raised, operation);
-  return result;
+  return add_special(x, y, raised);
+}
+
+SoftExtended subtract_operands(const Operand& x, Operand y, ExceptionFlags* raised) {
+  y.negative = !y.negative;
+  return add_operands(x, y, raised);
 }
 
 }  // namespace
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) {
-  return add_signed(a, b, false, __builtin_return_address(0));
+  return binary_operation(a, b, __builtin_return_address(0), add_operands);
 }
 
 SoftExtended operator-(SoftExtended a, SoftExtended b) {
-  return add_signed(a, b, true, __builtin_return_address(0));
+  return binary_operation(a, b, __builtin_return_address(0), subtract_operands);
 }
 
 }  // namespace softfloat

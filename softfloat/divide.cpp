@@ -45,25 +45,21 @@ SoftExtended divide_special(const Operand& x, const Operand& y, bool negative,
   return signed_infinity(negative);
 }
 
+// Neither operand a NaN or unsupported.
+SoftExtended divide_operands(const Operand& x, const Operand& y, ExceptionFlags* raised) {
+  // Division by zero outranks a denormal dividend: only the zero divide is raised.
+  if (y.kind != OperandKind::zero) *raised |= denormal_flags(x, y);
+  const bool negative = x.negative != y.negative;
+  if (x.kind == OperandKind::finite && y.kind == OperandKind::finite) {
+    return divide_finite(x, y, negative, raised);
+  }
+  return divide_special(x, y, negative, raised);
+}
+
 }  // namespace
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
-  ExceptionFlags raised = 0;
-  const Operand x = unpack(a);
-  const Operand y = unpack(b);
-  const bool negative = x.negative != y.negative;
-  SoftExtended result;
-  if (!decide_by_nan_operands(a, x, b, y, &result, &raised)) {
-    // Division by zero outranks a denormal dividend: only the zero divide is raised.
-    if (y.kind != OperandKind::zero) raised |= denormal_flags(x, y);
-    if (x.kind == OperandKind::finite && y.kind == OperandKind::finite) {
-      result = divide_finite(x, y, negative, &raised);
-    } else {
-      result = divide_special(x, y, negative, &raised);
-    }
-  }
-  raise_flags(raised, __builtin_return_address(0));
-  return result;
+  return binary_operation(a, b, __builtin_return_address(0), divide_operands);
 }
 
 }  // namespace softfloat

@@ -17,6 +17,8 @@ constexpr ExceptionFlags FLAG_DIVIDE_BY_ZERO = 0x04;
 constexpr ExceptionFlags FLAG_OVERFLOW = 0x08;
 constexpr ExceptionFlags FLAG_UNDERFLOW = 0x10;
 constexpr ExceptionFlags FLAG_INEXACT = 0x20;
+constexpr ExceptionFlags ALL_FLAGS = FLAG_INVALID | FLAG_DENORMAL | FLAG_DIVIDE_BY_ZERO |
+                                     FLAG_OVERFLOW | FLAG_UNDERFLOW | FLAG_INEXACT;
 
 // Receives the enabled flags among those one operation raised, and `operation`: the
 // return address of the operation's call, in the code that asked for it. A handler that

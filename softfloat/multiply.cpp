@@ -15,31 +15,25 @@ SoftExtended multiply_finite(const Operand& x, const Operand& y, bool negative,
   return round_to_extended(WideValue{negative, exponent, product}, raised);
 }
 
+// Neither operand a NaN or unsupported.
+SoftExtended multiply_operands(const Operand& x, const Operand& y, ExceptionFlags* raised) {
+  *raised |= denormal_flags(x, y);
+  const bool negative = x.negative != y.negative;
+  const bool has_infinity = x.kind == OperandKind::infinity || y.kind == OperandKind::infinity;
+  const bool has_zero = x.kind == OperandKind::zero || y.kind == OperandKind::zero;
+  if (has_infinity && has_zero) {
+    *raised |= FLAG_INVALID;
+    return INDEFINITE;
+  }
+  if (has_infinity) return signed_infinity(negative);
+  if (has_zero) return signed_zero(negative);
+  return multiply_finite(x, y, negative, raised);
+}
+
 }  // namespace
 
 SoftExtended operator*(SoftExtended a, SoftExtended b) {
-  ExceptionFlags raised = 0;
-  const Operand x = unpack(a);
-  const Operand y = unpack(b);
-  const bool negative = x.negative != y.negative;
-  SoftExtended result;
-  if (!decide_by_nan_operands(a, x, b, y, &result, &raised)) {
-    raised |= denormal_flags(x, y);
-    const bool has_infinity = x.kind == OperandKind::infinity || y.kind == OperandKind::infinity;
-    const bool has_zero = x.kind == OperandKind::zero || y.kind == OperandKind::zero;
-    if (has_infinity && has_zero) {
-      raised |= FLAG_INVALID;
-      result = INDEFINITE;
-    } else if (has_infinity) {
-      result = signed_infinity(negative);
-    } else if (has_zero) {
-      result = signed_zero(negative);
-    } else {
-      result = multiply_finite(x, y, negative, &raised);
-    }
-  }
-  raise_flags(raised, __builtin_return_address(0));
-  return result;
+  return binary_operation(a, b, __builtin_return_address(0), multiply_operands);
 }
 
 }  // namespace softfloat

@@ -58,4 +58,20 @@ constexpr ExceptionFlags denormal_flags(const Operand& x, const Operand& y) {
   return (x.denormal || y.denormal) ? FLAG_DENORMAL : 0;
 }
 
+// One binary operation: the operands taken apart; the result that NaN and unsupported
+// operands decide alone, or else compute(x, y, &raised) for the others; then the flags
+// raised, located at `operation`.
+template <typename Compute>
+[[gnu::always_inline]] inline SoftExtended binary_operation(SoftExtended a, SoftExtended b,
+                                                            const void* operation,
+                                                            Compute compute) {
+  ExceptionFlags raised = 0;
+  const Operand x = unpack(a);
+  const Operand y = unpack(b);
+  SoftExtended result;
+  if (!decide_by_nan_operands(a, x, b, y, &result, &raised)) result = compute(x, y, &raised);
+  raise_flags(raised, operation);
+  return result;
+}
+
 }  // namespace softfloat

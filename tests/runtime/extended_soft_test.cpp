@@ -22,7 +22,6 @@
 namespace {
 
 using softfloat::ExceptionFlags;
-using softfloat::FLAG_DENORMAL;
 using softfloat::FLAG_DIVIDE_BY_ZERO;
 using softfloat::FLAG_INEXACT;
 using softfloat::FLAG_INVALID;
@@ -64,8 +63,7 @@ TEST_F(ExtendedSoft, OverriddenMasksReachTheTraps) {
   runtime::start_fpu_environment();
   x87_control::load_control_word(x87_control::ALL_MASKED);  // where the start loaded 0x1300
 
-  EXPECT_EQ(softfloat::traps().enabled, FLAG_INVALID | FLAG_DENORMAL | FLAG_DIVIDE_BY_ZERO |
-                                            FLAG_OVERFLOW | FLAG_UNDERFLOW | FLAG_INEXACT);
+  EXPECT_EQ(softfloat::traps().enabled, softfloat::ALL_FLAGS);
 }
 
 // The handler that the start installed, called as an operation at `operation` calls it,

@@ -19,9 +19,6 @@ using softfloat::FLAG_INVALID;
 using softfloat::FLAG_OVERFLOW;
 using softfloat::FLAG_UNDERFLOW;
 
-constexpr ExceptionFlags EVERY_FLAG = FLAG_INVALID | FLAG_DENORMAL | FLAG_DIVIDE_BY_ZERO |
-                                      FLAG_OVERFLOW | FLAG_UNDERFLOW | FLAG_INEXACT;
-
 struct UnmaskedCase {
   std::uint16_t control_word;
   ExceptionFlags unmasked;
@@ -31,8 +28,8 @@ constexpr UnmaskedCase UNMASKED_CASES[] = {
     {0x1332, FLAG_INVALID | FLAG_DIVIDE_BY_ZERO | FLAG_OVERFLOW},  // the run's word
     {0x133F, 0},
     {0x037F, 0},  // a process's own word
-    {0x1300, EVERY_FLAG},
-    {0xFFC0, EVERY_FLAG},  // only bits 0 to 5 are masks
+    {0x1300, softfloat::ALL_FLAGS},
+    {0xFFC0, softfloat::ALL_FLAGS},  // only bits 0 to 5 are masks
     {0x003E, FLAG_INVALID},
     {0x001F, FLAG_INEXACT},
     {0x002D, FLAG_DENORMAL | FLAG_UNDERFLOW},

@@ -39,10 +39,6 @@ std::uint64_t environment_number(const char* name, std::uint64_t fallback) {
   return text != nullptr ? std::strtoull(text, nullptr, 0) : fallback;
 }
 
-constexpr ExceptionFlags EVERY_FLAG = softfloat::FLAG_INVALID | softfloat::FLAG_DENORMAL |
-                                      softfloat::FLAG_DIVIDE_BY_ZERO | softfloat::FLAG_OVERFLOW |
-                                      softfloat::FLAG_UNDERFLOW | softfloat::FLAG_INEXACT;
-
 // Every flag traps: the handler must see exactly what the operation raised, once.
 ExceptionFlags trapped_flags = 0;
 int trap_calls = 0;
@@ -107,7 +103,7 @@ std::string difference(const x87::Result<T>& hardware, T soft, Observed seen) {
 class SoftExtendedDifferential : public testing::Test {
  protected:
   SoftExtendedDifferential() : saved_traps_(softfloat::traps()) {
-    softfloat::set_traps({EVERY_FLAG, record_trap});
+    softfloat::set_traps({softfloat::ALL_FLAGS, record_trap});
   }
   ~SoftExtendedDifferential() override { softfloat::set_traps(saved_traps_); }
 

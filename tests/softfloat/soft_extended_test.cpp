@@ -21,8 +21,6 @@ using softfloat::FLAG_OVERFLOW;
 using softfloat::FLAG_UNDERFLOW;
 using softfloat::SoftExtended;
 
-constexpr ExceptionFlags EVERY_FLAG = FLAG_INVALID | FLAG_DENORMAL | FLAG_DIVIDE_BY_ZERO |
-                                      FLAG_OVERFLOW | FLAG_UNDERFLOW | FLAG_INEXACT;
 // The exceptions that the run's usual control word leaves unmasked.
 constexpr ExceptionFlags RUN_FAULTS = FLAG_INVALID | FLAG_DIVIDE_BY_ZERO | FLAG_OVERFLOW;
 
@@ -101,7 +99,7 @@ const TrapCase TRAP_CASES[] = {
 };
 
 TEST(SoftExtendedTraps, HandlerGetsTheEnabledFlagsOfTheOperationOnce) {
-  constexpr ExceptionFlags ENABLED_SETS[] = {EVERY_FLAG, RUN_FAULTS, FLAG_INEXACT, 0};
+  constexpr ExceptionFlags ENABLED_SETS[] = {softfloat::ALL_FLAGS, RUN_FAULTS, FLAG_INEXACT, 0};
   for (const ExceptionFlags enabled : ENABLED_SETS) {
     for (const TrapCase& c : TRAP_CASES) {
       SCOPED_TRACE(testing::Message() << c.name << ", enabled 0x" << std::hex << int{enabled});
@@ -155,7 +153,7 @@ TEST(SoftExtendedTraps, HandlerGetsTheSiteOfTheOperation) {
 // the handler returns.
 TEST(SoftExtendedTraps, ReturningHandlerLeavesTheMaskedResult) {
   constexpr softfloat::Traps TRAPS[] = {
-      {0, nullptr}, {EVERY_FLAG, nullptr}, {EVERY_FLAG, record_trap}};
+      {0, nullptr}, {softfloat::ALL_FLAGS, nullptr}, {softfloat::ALL_FLAGS, record_trap}};
   for (const softfloat::Traps& traps : TRAPS) {
     SCOPED_TRACE(testing::Message() << "enabled 0x" << std::hex << int{traps.enabled});
     const TrapScope scope(traps);

@@ -45,11 +45,41 @@ ExceptionFlags flags_of(std::uint16_t status) {
     return {r, flags_of(status)};                          \
   }
 
+// One value loaded and stored again in another format.
+#define X87_MOVE(name, To, From, load, store)         \
+  Result<To> name(From a) {                           \
+    To r{};                                           \
+    std::uint16_t status = 0;                         \
+    asm volatile("fnclex\n\t" load " %[a]\n\t" store  \
+                 " %[r]\n\t"                          \
+                 "fnstsw %[status]"                   \
+                 : [r] "=m"(r), [status] "=m"(status) \
+                 : [a] "m"(a)                         \
+                 : "st");                             \
+    return {r, flags_of(status)};                     \
+  }
+
 Order order_of(bool below, bool zero, bool parity) {
   if (parity) return Order::unordered;
   if (zero) return Order::equal;
   return below ? Order::less : Order::greater;
 }
+
+// a compared with b by an instruction that sets the processor's flags.
+#define X87_COMPARE(name, instruction)                                                   \
+  Result<Order> name(SoftExtended a, SoftExtended b) {                                   \
+    bool below = false;                                                                  \
+    bool zero = false;                                                                   \
+    bool parity = false;                                                                 \
+    std::uint16_t status = 0;                                                            \
+    asm volatile("fnclex\n\tfldt %[b]\n\tfldt %[a]\n\t" instruction                      \
+                 " %%st(1), %%st\n\t"                                                    \
+                 "fstp %%st(0)\n\tfnstsw %[status]"                                      \
+                 : "=@ccb"(below), "=@ccz"(zero), "=@ccp"(parity), [status] "=m"(status) \
+                 : [a] "m"(a), [b] "m"(b)                                                \
+                 : "st", "st(1)");                                                       \
+    return {order_of(below, zero, parity), flags_of(status)};                            \
+  }
 
 }  // namespace
 
@@ -60,62 +90,10 @@ X87_BINARY(divide, "fdiv")
 X87_UNARY(sqrt, "fsqrt")
 X87_UNARY(round_to_integer, "frndint")
 
-Result<SoftExtended> load_int32(std::int32_t i) {
-  SoftExtended r = SoftExtended::from_bits(false, 0, 0);
-  std::uint16_t status = 0;
-  asm volatile("fnclex\n\tfildl %[i]\n\tfstpt %[r]\n\tfnstsw %[status]"
-               : [r] "=m"(r), [status] "=m"(status)
-               : [i] "m"(i)
-               : "st");
-  return {r, flags_of(status)};
-}
-
-Result<SoftExtended> load_double(std::uint64_t bits) {
-  SoftExtended r = SoftExtended::from_bits(false, 0, 0);
-  std::uint16_t status = 0;
-  asm volatile("fnclex\n\tfldl %[d]\n\tfstpt %[r]\n\tfnstsw %[status]"
-               : [r] "=m"(r), [status] "=m"(status)
-               : [d] "m"(bits)
-               : "st");
-  return {r, flags_of(status)};
-}
-
-Result<std::uint64_t> store_double(SoftExtended a) {
-  std::uint64_t bits = 0;
-  std::uint16_t status = 0;
-  asm volatile("fnclex\n\tfldt %[a]\n\tfstpl %[d]\n\tfnstsw %[status]"
-               : [d] "=m"(bits), [status] "=m"(status)
-               : [a] "m"(a)
-               : "st");
-  return {bits, flags_of(status)};
-}
-
-Result<Order> compare_quiet(SoftExtended a, SoftExtended b) {
-  bool below = false;
-  bool zero = false;
-  bool parity = false;
-  std::uint16_t status = 0;
-  asm volatile(
-      "fnclex\n\tfldt %[b]\n\tfldt %[a]\n\tfucomip %%st(1), %%st\n\t"
-      "fstp %%st(0)\n\tfnstsw %[status]"
-      : "=@ccb"(below), "=@ccz"(zero), "=@ccp"(parity), [status] "=m"(status)
-      : [a] "m"(a), [b] "m"(b)
-      : "st", "st(1)");
-  return {order_of(below, zero, parity), flags_of(status)};
-}
-
-Result<Order> compare_signaling(SoftExtended a, SoftExtended b) {
-  bool below = false;
-  bool zero = false;
-  bool parity = false;
-  std::uint16_t status = 0;
-  asm volatile(
-      "fnclex\n\tfldt %[b]\n\tfldt %[a]\n\tfcomip %%st(1), %%st\n\t"
-      "fstp %%st(0)\n\tfnstsw %[status]"
-      : "=@ccb"(below), "=@ccz"(zero), "=@ccp"(parity), [status] "=m"(status)
-      : [a] "m"(a), [b] "m"(b)
-      : "st", "st(1)");
-  return {order_of(below, zero, parity), flags_of(status)};
-}
+X87_MOVE(load_int32, SoftExtended, std::int32_t, "fildl", "fstpt")
+X87_MOVE(load_double, SoftExtended, std::uint64_t, "fldl", "fstpt")
+X87_MOVE(store_double, std::uint64_t, SoftExtended, "fldt", "fstpl")
+X87_COMPARE(compare_quiet, "fucomip")
+X87_COMPARE(compare_signaling, "fcomip")
 
 }  // namespace x87
