@@ -40,6 +40,8 @@ class SoftExtended {
   // is raised.
   constexpr SoftExtended(double value)  // NOLINT(google-explicit-constructor): as long double
       : SoftExtended(from_double(value)) {}
+  // Rounded to double as store_double rounds.
+  explicit operator double() const;
   static constexpr SoftExtended from_bits(bool negative, std::uint16_t biased_exponent,
                                           std::uint64_t significand) {
     SoftExtended x;
@@ -216,6 +218,7 @@ double store_double(SoftExtended x);
 
 // Always inlined, also in unoptimised builds, so that an operation's fault shows at the
 // point of the program that asks for it.
+[[gnu::always_inline]] inline SoftExtended::operator double() const { return store_double(*this); }
 [[gnu::always_inline]] inline SoftExtended& SoftExtended::operator+=(SoftExtended other) {
   return *this = *this + other;
 }

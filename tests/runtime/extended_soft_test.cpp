@@ -108,7 +108,7 @@ TEST_F(ExtendedSoft, TrappedFlagsEndTheRunWithTheirNumberAtTheOperation) {
   std::snprintf(location, sizeof location, "%08X", runtime::code_location(operation));
   for (const EndCase& c : END_CASES) {
     SCOPED_TRACE(c.name);
-    char message[32];
+    char message[64];
     std::snprintf(message, sizeof message, "^Runtime error %3d at %s\r\n$", c.number, location);
     EXPECT_EXIT(trap_at(c.trapped, operation), testing::ExitedWithCode(c.number), message);
   }
