@@ -24,7 +24,7 @@ function(add_freestanding_program name)
     target_compile_definitions(${name} PRIVATE
       $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_DEFINITIONS>)
   endforeach()
-  target_compile_definitions(${name} PRIVATE PLATFORM_SINGLE_THREADED)
+  target_compile_definitions(${name} PRIVATE PLATFORM_SINGLE_THREADED SOFTFLOAT_SINGLE_THREADED)
   target_compile_options(${name} PRIVATE
     -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables
     -fno-stack-protector -ffunction-sections -fdata-sections)

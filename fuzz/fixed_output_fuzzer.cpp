@@ -16,8 +16,8 @@
 #include <limits>
 #include <string>
 
-#include "fuzz/fpu_control.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/run_faults.h"
 #include "runtime/extended.h"
 #include "runtime/fpu_environment.h"
 #include "runtime/io_status.h"
@@ -31,9 +31,11 @@ using runtime::Extended;
 
 constexpr std::int32_t EXPONENT_FORM_FROM = 120;  // |v| from 2^120 up
 constexpr std::int32_t CHANNEL_CHECK_WIDTH = 4096;
-constexpr std::uint16_t PROCESS_CONTROL_WORD = 0x037F;  // all exceptions masked
 
-using fuzz::load_control_word;
+// The x87 unit's faults end the process as SIGFPE; the software arithmetic's end it here.
+void software_fault_is_a_finding(softfloat::ExceptionFlags trapped, const void*) {
+  FUZZ_CHECK(trapped == 0);
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool all_digits(const std::string& s) {
@@ -120,9 +122,9 @@ void check_through_channel(Extended value, std::int32_t width, std::int32_t deci
   textio::TextChannel channel{};
   textio::bind_channel(channel, "out", 3);
   textio::open_for_writing(channel);
-  load_control_word(runtime::DEFAULT_FPU_CONTROL);
+  fuzz::enable_run_faults(software_fault_is_a_finding);
   textio::write_fixed(channel, value, width, decimals);
-  load_control_word(PROCESS_CONTROL_WORD);
+  fuzz::disable_run_faults();
   textio::close_channel(channel);
   FUZZ_CHECK(runtime::io_status() == 0);
   const std::size_t spaces =
@@ -138,17 +140,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint64_t significand = 0;
   for (int i = 7; i >= 0; --i) significand = significand << 8 | input[i];
   const auto sign_exponent = static_cast<std::uint16_t>(input[8] | input[9] << 8);
-  const runtime::ExtendedFields fields{(sign_exponent & 0x8000) != 0,
-                                       static_cast<std::uint16_t>(sign_exponent & 0x7FFF),
-                                       significand};
+  const runtime::ExtendedFields fields{
+      (sign_exponent & runtime::EXTENDED_SIGN_BIT) != 0,
+      static_cast<std::uint16_t>(sign_exponent & runtime::EXTENDED_MAX_BIASED_EXPONENT),
+      significand};
   const std::int32_t width = take_int32(input + 10);
   const std::int32_t decimals = take_int32(input + 14);
   const Extended value = runtime::extended_from_fields(fields);
 
   // Faults stay enabled as in the run: a floating-point fault inside is a finding too.
-  load_control_word(runtime::DEFAULT_FPU_CONTROL);
+  fuzz::enable_run_faults(software_fault_is_a_finding);
   const textio::RealText real = textio::format_real(value, width, decimals);
-  load_control_word(PROCESS_CONTROL_WORD);
+  fuzz::disable_run_faults();
 
   FUZZ_CHECK(real.length <= textio::MAX_REAL_TEXT_LENGTH);
   const std::string text(real.chars, real.length);

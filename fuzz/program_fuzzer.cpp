@@ -7,8 +7,8 @@
 //
 // The processor fault is caught here rather than by the run-time's handler, which would
 // end the fuzzer's own process: the harness loads the run's control word around the run
-// and turns the fault into a jump back. The software extended arithmetic reports the same
-// fault through its hook, which jumps back too.
+// and turns the fault into a jump back. The software extended arithmetic traps the same
+// fault, and its handler jumps back too.
 #include <setjmp.h>
 #include <signal.h>
 
@@ -16,16 +16,16 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/fpu_control.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_model.h"
+#include "fuzz/run_faults.h"
 #include "program/triangle_area.h"
+#include "runtime/fault_table.h"
 #include "runtime/finalization.h"
-#include "runtime/fpu_environment.h"
 #include "runtime/io_status.h"
 #include "runtime/run_state.h"
 #include "runtime/run_error.h"
-#include "runtime/soft_exceptions.h"
+#include "runtime/soft_faults.h"
 #include "runtime/startup.h"
 #include "tests/support/fake_os.h"
 #include "textio/text_channel.h"
@@ -45,14 +45,10 @@ void on_floating_point_fault(int, siginfo_t* info, void*) {
   siglongjmp(fault_return, 1);
 }
 
-void on_software_fault(std::uint8_t number, const void*) {
-  fault_number = number;
+void on_software_fault(softfloat::ExceptionFlags trapped, const void*) {
+  fault_number = runtime::map_fault_to_run_error(runtime::fault_of_flags(trapped));
   siglongjmp(fault_return, 1);
 }
-
-using fuzz::load_control_word;
-
-constexpr std::uint16_t PROCESS_CONTROL_WORD = 0x037F;  // all exceptions masked
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -96,7 +92,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   sigaction(SIGFPE, &action, nullptr);
-  runtime::soft_extended_fault_hook = on_software_fault;
   return 0;
 }
 
@@ -112,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   volatile bool ended = false;
   volatile std::uint32_t status = 0;
   if (sigsetjmp(fault_return, 1) == 0) {
-    load_control_word(runtime::DEFAULT_FPU_CONTROL);
+    fuzz::enable_run_faults(on_software_fault);
     textio::start_up();
     try {
       runtime::run_program(program::run_statements);
@@ -121,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       status = exit.status;
     }
   }
-  load_control_word(PROCESS_CONTROL_WORD);
+  fuzz::disable_run_faults();
   if (!ended) runtime::run_finalization_steps();  // the jump skipped shut_down
 
   const std::string out = as_text(os.standard_files[1].bytes);

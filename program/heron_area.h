@@ -24,10 +24,38 @@ struct IntegerSteps {
   SumsOfSquares sums;
 };
 
-IntegerSteps integer_steps(const InputValues& values);
+namespace wrapping {
+// 32-bit two's complement arithmetic that wraps silently, without signed overflow: the
+// operations run on the unsigned bits, and the conversion back is modular in C++20.
+constexpr std::int32_t sub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+constexpr std::int32_t add(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+constexpr std::int32_t square(std::int32_t a) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(a));
+}
+}  // namespace wrapping
+
+constexpr IntegerSteps integer_steps(const InputValues& values) {
+  IntegerSteps steps{};
+  steps.first_difference = wrapping::sub(values.second, values.first);
+  steps.second_difference = wrapping::sub(values.fourth, values.third);
+  steps.third_difference = wrapping::sub(values.sixth, values.fifth);
+  steps.first_square = wrapping::square(steps.first_difference);
+  steps.second_square = wrapping::square(steps.second_difference);
+  steps.third_square = wrapping::square(steps.third_difference);
+  steps.sums = {wrapping::add(steps.first_square, steps.second_square),
+                wrapping::add(steps.first_square, steps.third_square),
+                wrapping::add(steps.third_square, steps.second_square)};
+  return steps;
+}
 
 // The sums of integer_steps alone: three differences, their squares and the sums of squares.
-SumsOfSquares sums_of_squares(const InputValues& values);
+constexpr SumsOfSquares sums_of_squares(const InputValues& values) {
+  return integer_steps(values).sums;
+}
 
 // Sees the named results of heron_area_of_sums as they are stored, and Heron's product in
 // E before its square root is taken. This one sees nothing and costs nothing: the

@@ -1,14 +1,16 @@
 #pragma once
-// The three fields of an 80-bit extended value, the same for every back end.
+// The three fields of an 80-bit extended value, the same for every back end, and the
+// format's constants for the code that reads them.
 #include <cstdint>
+
+#include "softfloat/float_formats.h"
 
 namespace runtime {
 
-constexpr std::int32_t EXTENDED_EXPONENT_BIAS = 16383;
-// Infinities and NaNs carry this biased exponent; denormals and zero carry 0.
-constexpr std::uint16_t EXTENDED_MAX_BIASED_EXPONENT = 0x7FFF;
-// The explicit integer bit: set in every normal value and in an infinity.
-constexpr std::uint64_t EXTENDED_INTEGER_BIT = std::uint64_t{1} << 63;
+using softfloat::EXTENDED_EXPONENT_BIAS;
+using softfloat::EXTENDED_INTEGER_BIT;
+using softfloat::EXTENDED_MAX_BIASED_EXPONENT;
+using softfloat::EXTENDED_SIGN_BIT;
 
 struct ExtendedFields {
   bool sign;                      // set also for negative zero and a negative NaN

@@ -27,13 +27,14 @@ static_assert(sizeof(Image) == sizeof(long double));
 // The fields of x, exactly as stored; any value, NaNs included.
 inline ExtendedFields extended_fields(Extended x) {
   const auto image = std::bit_cast<x87::Image>(x);
-  return {(image.sign_exponent & 0x8000) != 0,
-          static_cast<std::uint16_t>(image.sign_exponent & 0x7FFF), image.significand};
+  return {(image.sign_exponent & EXTENDED_SIGN_BIT) != 0,
+          static_cast<std::uint16_t>(image.sign_exponent & EXTENDED_MAX_BIASED_EXPONENT),
+          image.significand};
 }
 
 // The value with exactly these fields; usable in constant tables.
 constexpr Extended extended_from_fields(ExtendedFields fields) {
-  const auto sign = static_cast<std::uint16_t>(fields.sign ? 0x8000 : 0);
+  const auto sign = static_cast<std::uint16_t>(fields.sign ? EXTENDED_SIGN_BIT : 0);
   return std::bit_cast<Extended>(x87::Image{
       fields.significand, static_cast<std::uint16_t>(sign | fields.biased_exponent), {}});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The x87 floating-point environment of the run: one control word, loaded at start-up and
 // again at the start of fault handling, and nowhere else. Without an x87 unit the word is
-// kept but loaded nowhere: the software arithmetic has the word's three faults built in.
+// loaded nowhere: the software arithmetic traps the exceptions that its masks leave open.
 #include <cstdint>
 
 namespace runtime {

@@ -2,10 +2,10 @@
 // as the unit's reset clears the unit's. The processor's own floating-point state is left
 // as the kernel starts it (round to nearest, no trap): the run computes nothing with it.
 #include "runtime/fpu_environment.h"
-#include "runtime/soft_exceptions.h"
+#include "softfloat/exception_flags.h"
 
 namespace runtime {
 
-void reset_fpu() { clear_soft_exception_flags(); }
+void reset_fpu() { softfloat::clear_exception_flags(); }
 
 }  // namespace runtime

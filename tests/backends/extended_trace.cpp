@@ -83,9 +83,11 @@ ExtendedFields random_value(CaseSource& source, bool* from_double, std::uint64_t
     case 6:
     case 7: *double_bits = std::bit_cast<std::uint64_t>(near_two_decimal_tie(source)); return {};
     case 8:  // any canonical extended value
-      return canonical(sign, source.between(0, 0x7FFF), bits);
+      return canonical(sign, source.between(0, runtime::EXTENDED_MAX_BIASED_EXPONENT), bits);
     case 9:  // any 80 bits: unnormals, pseudo-denormals and pseudo-NaNs too
-      return {sign, static_cast<std::uint16_t>(source.below(0x8000)), bits};
+      return {sign,
+              static_cast<std::uint16_t>(source.below(runtime::EXTENDED_MAX_BIASED_EXPONENT + 1)),
+              bits};
     case 10:  // around 2^120, where the fixed form gives way to the exponent form
       return canonical(sign, BIAS + source.between(115, 125), bits);
     case 11:  // denormals and the smallest normals

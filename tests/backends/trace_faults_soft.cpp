@@ -1,18 +1,23 @@
-// The software arithmetic reports its faults through the hook, which leaves the case.
+// The software arithmetic traps the exceptions that the run's control word unmasks, and
+// the handler leaves the case with the number the run-time gives the trapped fault.
 #include <csetjmp>
 
-#include "runtime/soft_exceptions.h"
+#include "runtime/fault_table.h"
+#include "runtime/soft_faults.h"
+#include "softfloat/exception_flags.h"
 #include "tests/backends/trace_faults.h"
 
 namespace trace {
 
 namespace {
 
+constexpr std::uint16_t RUN_CONTROL_WORD = 0x1332;
+
 std::jmp_buf case_start;
 std::uint8_t fault_number = 0;
 
-[[noreturn]] void leave_case(std::uint8_t number, const void*) {
-  fault_number = number;
+[[noreturn]] void leave_case(softfloat::ExceptionFlags trapped, const void*) {
+  fault_number = runtime::map_fault_to_run_error(runtime::fault_of_flags(trapped));
   std::longjmp(case_start, 1);
 }
 
@@ -20,9 +25,9 @@ std::uint8_t fault_number = 0;
 
 std::uint8_t run_with_faults(void (*compute)(void*), void* data) {
   fault_number = 0;
-  runtime::soft_extended_fault_hook = leave_case;
+  softfloat::set_traps({runtime::unmasked_flags(RUN_CONTROL_WORD), leave_case});
   if (setjmp(case_start) == 0) compute(data);
-  runtime::soft_extended_fault_hook = nullptr;
+  softfloat::set_traps({0, nullptr});
   return fault_number;
 }
 

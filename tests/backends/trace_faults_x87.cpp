@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tests/backends/trace_faults.h"
+#include "tests/support/x87_control.h"
 
 namespace trace {
 
@@ -26,14 +27,6 @@ void leave_case(int, siginfo_t* info, void*) {
   siglongjmp(case_start, 1);
 }
 
-void load_control_word(std::uint16_t word) { asm volatile("fnclex\n\tfldcw %0" : : "m"(word)); }
-
-std::uint16_t stored_control_word() {
-  std::uint16_t word;
-  asm volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-
 }  // namespace
 
 std::uint8_t run_with_faults(void (*compute)(void*), void* data) {
@@ -44,15 +37,14 @@ std::uint8_t run_with_faults(void (*compute)(void*), void* data) {
     return sigaction(SIGFPE, &action, nullptr) == 0;
   }();
   (void)installed;
-  const std::uint16_t saved = stored_control_word();
+  const std::uint16_t saved = x87_control::stored_control_word();
   fault_number = 0;
   if (sigsetjmp(case_start, 0) == 0) {
-    load_control_word(RUN_CONTROL_WORD);
+    x87_control::load_control_word(RUN_CONTROL_WORD);
     compute(data);
     asm volatile("fwait");  // a fault still pending from the last instruction shows here
   }
-  asm volatile("fninit");
-  load_control_word(saved);
+  x87_control::reset_unit(saved);  // a fault leaves its operands on the register stack
   return fault_number;
 }
 

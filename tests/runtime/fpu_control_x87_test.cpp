@@ -7,28 +7,18 @@
 #include "runtime/fpu_environment.h"
 #include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
+#include "tests/support/x87_control.h"
 
 namespace {
 
 using test_support::CallKind;
 using test_support::FakeOs;
+using x87_control::load_control_word;
+using x87_control::stored_control_word;
+using x87_control::stored_status_word;
 
 // The unit stores reserved bit 6 as 1 whatever was loaded; only the defined fields count.
 constexpr std::uint16_t CONTROL_FIELDS = 0x1F3F;
-
-std::uint16_t stored_control_word() {
-  std::uint16_t word;
-  asm volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-
-std::uint16_t stored_status_word() {
-  std::uint16_t word;
-  asm volatile("fnstsw %0" : "=m"(word));
-  return word;
-}
-
-void load_control_word(std::uint16_t word) { asm volatile("fnclex\n\tfldcw %0" : : "m"(word)); }
 
 // Each test starts from the word of a fresh run, and leaves the unit and the stored word
 // as it found them. Between a load of the run's word and the restore, a test runs no
@@ -79,14 +69,14 @@ TEST_F(FpuControl, ResetClearsFlagsBeforeUnmasking) {
   volatile long double zero = 0;
   volatile long double quotient = one / zero;
   (void)quotient;
-  ASSERT_NE(stored_status_word() & 0x3F, 0);
+  ASSERT_NE(stored_status_word() & x87_control::EXCEPTION_FLAGS, 0);
 
   runtime::reset_fpu();
   const std::uint16_t status = stored_status_word();
   const std::uint16_t control = stored_control_word();
   restore_control_word();
 
-  EXPECT_EQ(status & 0x3F, 0);
+  EXPECT_EQ(status & x87_control::EXCEPTION_FLAGS, 0);
   EXPECT_EQ(control & CONTROL_FIELDS, 0x1332);
 }
 

@@ -1,6 +1,6 @@
-#include "runtime/soft_rounding.h"
+#include "softfloat/rounding.h"
 
-namespace runtime {
+namespace softfloat {
 
 namespace {
 
@@ -11,8 +11,9 @@ struct Format {
   std::int32_t bias;
 };
 
-constexpr Format EXTENDED_FORMAT{64, 0x7FFF, SOFT_EXPONENT_BIAS};
-constexpr Format DOUBLE_FORMAT{53, 0x7FF, 1023};
+constexpr Format EXTENDED_FORMAT{64, EXTENDED_MAX_BIASED_EXPONENT, EXTENDED_EXPONENT_BIAS};
+constexpr Format DOUBLE_FORMAT{DOUBLE_FRACTION_BITS + 1, DOUBLE_MAX_BIASED_EXPONENT,
+                               DOUBLE_EXPONENT_BIAS};
 constexpr std::int32_t WIDE_BITS = 128;
 // A shift that drops every bit; larger shifts change nothing.
 constexpr std::int32_t SHIFT_ALL = WIDE_BITS + 2;
@@ -42,7 +43,7 @@ bool is_tiny(std::int32_t exponent, Uint128 significand, const Format& f) {
 }
 
 // v.exponent is in the bias of `f`; v.significand is normalized (bit 127 set).
-Rounded round_normalized(WideValue v, const Format& f, SoftExceptions* raised) {
+Rounded round_normalized(WideValue v, const Format& f, ExceptionFlags* raised) {
   std::int32_t field = v.exponent;
   std::int32_t shift = WIDE_BITS - f.precision;
   const bool tiny = v.exponent < 1;
@@ -64,20 +65,20 @@ Rounded round_normalized(WideValue v, const Format& f, SoftExceptions* raised) {
     }
   }
   if (inexact) {
-    *raised |= SOFT_INEXACT;
-    if (tiny && is_tiny(v.exponent, v.significand, f)) *raised |= SOFT_UNDERFLOW;
+    *raised |= FLAG_INEXACT;
+    if (tiny && is_tiny(v.exponent, v.significand, f)) *raised |= FLAG_UNDERFLOW;
   }
   if (field >= f.exponent_limit) {
-    *raised |= SOFT_OVERFLOW | SOFT_INEXACT;
+    *raised |= FLAG_OVERFLOW | FLAG_INEXACT;
     return Rounded{f.exponent_limit, 0, true};
   }
   return Rounded{field, static_cast<std::uint64_t>(kept), false};
 }
 
-Rounded round_to_format(WideValue v, const Format& f, SoftExceptions* raised) {
+Rounded round_to_format(WideValue v, const Format& f, ExceptionFlags* raised) {
   const int shift = leading_zeros(v.significand);
   v.significand <<= shift;
-  v.exponent += f.bias - SOFT_EXPONENT_BIAS - shift;
+  v.exponent += f.bias - EXTENDED_EXPONENT_BIAS - shift;
   return round_normalized(v, f, raised);
 }
 
@@ -95,19 +96,18 @@ bool rounds_up(Uint128 bits, std::int32_t shift, bool* inexact) {
   return rest > half || (rest == half && (kept & 1) != 0);
 }
 
-SoftExtended round_to_extended(WideValue v, SoftExceptions* raised) {
+SoftExtended round_to_extended(WideValue v, ExceptionFlags* raised) {
   const Rounded r = round_to_format(v, EXTENDED_FORMAT, raised);
-  const std::uint64_t significand = r.overflow ? SOFT_INTEGER_BIT : r.significand;
+  const std::uint64_t significand = r.overflow ? EXTENDED_INTEGER_BIT : r.significand;
   return SoftExtended::from_bits(v.negative, static_cast<std::uint16_t>(r.exponent_field),
                                  significand);
 }
 
-std::uint64_t round_to_double_bits(WideValue v, SoftExceptions* raised) {
-  constexpr std::uint64_t FRACTION_MASK = (std::uint64_t{1} << 52) - 1;
+std::uint64_t round_to_double_bits(WideValue v, ExceptionFlags* raised) {
   const Rounded r = round_to_format(v, DOUBLE_FORMAT, raised);
-  const std::uint64_t sign = v.negative ? std::uint64_t{1} << 63 : 0;
-  return sign | (static_cast<std::uint64_t>(r.exponent_field) << 52) |
-         (r.significand & FRACTION_MASK);
+  const std::uint64_t sign = v.negative ? DOUBLE_SIGN_BIT : 0;
+  return sign | (static_cast<std::uint64_t>(r.exponent_field) << DOUBLE_FRACTION_BITS) |
+         (r.significand & DOUBLE_FRACTION_MASK);
 }
 
-}  // namespace runtime
+}  // namespace softfloat

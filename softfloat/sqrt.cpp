@@ -1,8 +1,8 @@
-#include "runtime/soft_extended.h"
-#include "runtime/soft_operand.h"
-#include "runtime/soft_rounding.h"
+#include "softfloat/operand.h"
+#include "softfloat/rounding.h"
+#include "softfloat/soft_extended.h"
 
-namespace runtime {
+namespace softfloat {
 
 namespace {
 
@@ -31,8 +31,8 @@ IntegerRoot integer_sqrt(Uint128 radicand) {
 // that the power of two left over is even. A square root is never halfway between two
 // 64-bit values, so rest > root (the root lies above root + 1/2) and rest != 0 are all
 // the rounding needs, as a half bit and a sticky bit.
-SoftExtended sqrt_finite(const Operand& x, SoftExceptions* raised) {
-  const std::int32_t power = x.exponent - SOFT_EXPONENT_BIAS - 63;
+SoftExtended sqrt_finite(const Operand& x, ExceptionFlags* raised) {
+  const std::int32_t power = x.exponent - EXTENDED_EXPONENT_BIAS - 63;
   const int shift = (power & 1) != 0 ? 63 : 64;
   const IntegerRoot r = integer_sqrt(Uint128{x.significand} << shift);
   constexpr Uint128 HALF = Uint128{1} << 63;
@@ -42,29 +42,24 @@ SoftExtended sqrt_finite(const Operand& x, SoftExceptions* raised) {
   } else if (r.rest != 0) {
     below = 1;
   }
-  const std::int32_t exponent = SOFT_EXPONENT_BIAS + 63 + (power - shift) / 2;
+  const std::int32_t exponent = EXTENDED_EXPONENT_BIAS + 63 + (power - shift) / 2;
   return round_to_extended(WideValue{false, exponent, (Uint128{r.root} << 64) | below}, raised);
 }
 
-SoftExtended sqrt_operand(SoftExtended a, const Operand& x, SoftExceptions* raised) {
+SoftExtended sqrt_operand(SoftExtended a, const Operand& x, ExceptionFlags* raised) {
   switch (x.kind) {
-    case OperandKind::unsupported:
-      *raised |= SOFT_INVALID;
-      return SOFT_INDEFINITE;
-    case OperandKind::signaling_nan:
-      *raised |= SOFT_INVALID;
-      return quieted(a);
+    case OperandKind::unsupported: *raised |= FLAG_INVALID; return INDEFINITE;
+    case OperandKind::signaling_nan: *raised |= FLAG_INVALID; return quieted(a);
     case OperandKind::quiet_nan:
     case OperandKind::zero:  // the square root of -0 is -0
       return a;
-    default:
-      break;
+    default: break;
   }
   if (x.negative) {  // invalid, and then no denormal exception
-    *raised |= SOFT_INVALID;
-    return SOFT_INDEFINITE;
+    *raised |= FLAG_INVALID;
+    return INDEFINITE;
   }
-  if (x.denormal) *raised |= SOFT_DENORMAL;
+  if (x.denormal) *raised |= FLAG_DENORMAL;
   if (x.kind == OperandKind::infinity) return a;
   return sqrt_finite(x, raised);
 }
@@ -72,10 +67,10 @@ SoftExtended sqrt_operand(SoftExtended a, const Operand& x, SoftExceptions* rais
 }  // namespace
 
 SoftExtended extended_sqrt(SoftExtended x) {
-  SoftExceptions raised = 0;
+  ExceptionFlags raised = 0;
   const SoftExtended result = sqrt_operand(x, unpack(x), &raised);
-  raise_soft_exceptions(raised, __builtin_return_address(0));
+  raise_flags(raised, __builtin_return_address(0));
   return result;
 }
 
-}  // namespace runtime
+}  // namespace softfloat

@@ -5,10 +5,10 @@
 // overflow and precision exceptions masked.
 #include <cstdint>
 
-#include "runtime/soft_exceptions.h"
-#include "runtime/soft_extended.h"
+#include "softfloat/exception_flags.h"
+#include "softfloat/soft_extended.h"
 
-namespace runtime {
+namespace softfloat {
 
 using Uint128 = unsigned __int128;
 
@@ -22,10 +22,10 @@ struct WideValue {
 };
 
 // Requires v.significand != 0. Adds inexact, underflow and overflow to `raised`.
-SoftExtended round_to_extended(WideValue v, SoftExceptions* raised);
+SoftExtended round_to_extended(WideValue v, ExceptionFlags* raised);
 
 // As round_to_extended, into the bits of a double.
-std::uint64_t round_to_double_bits(WideValue v, SoftExceptions* raised);
+std::uint64_t round_to_double_bits(WideValue v, ExceptionFlags* raised);
 
 // Whether dropping the low `shift` bits of `bits` rounds the rest up (nearest, ties to
 // even); sets *inexact when a dropped bit is set. Requires shift >= 1; any larger shift
@@ -37,4 +37,4 @@ constexpr WideValue widen(bool negative, std::int32_t exponent, std::uint64_t si
   return WideValue{negative, exponent, Uint128{significand} << 64};
 }
 
-}  // namespace runtime
+}  // namespace softfloat

@@ -1,4 +1,4 @@
-#include "tests/runtime/operand_generator.h"
+#include "tests/softfloat/operand_generator.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,14 +7,16 @@ namespace x87 {
 
 namespace {
 
-using runtime::SOFT_EXPONENT_BIAS;
-using runtime::SOFT_INTEGER_BIT;
-using runtime::SOFT_MAX_EXPONENT;
-using runtime::SOFT_QUIET_BIT;
+using softfloat::DOUBLE_EXPONENT_MASK;
+using softfloat::DOUBLE_FRACTION_BITS;
+using softfloat::DOUBLE_SIGN_BIT;
+using softfloat::EXTENDED_EXPONENT_BIAS;
+using softfloat::EXTENDED_INTEGER_BIT;
+using softfloat::EXTENDED_MAX_BIASED_EXPONENT;
+using softfloat::EXTENDED_QUIET_BIT;
 using Uint128 = unsigned __int128;
 
-constexpr std::int32_t MAX_NORMAL_EXPONENT = SOFT_MAX_EXPONENT - 1;
-constexpr std::int32_t DOUBLE_BIAS = 1023;
+constexpr std::int32_t MAX_NORMAL_EXPONENT = EXTENDED_MAX_BIASED_EXPONENT - 1;
 
 std::uint64_t low_mask(std::uint32_t k) {  // k in 0..64
   return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
@@ -39,37 +41,23 @@ std::uint64_t OperandGenerator::fraction_pattern() {
   const std::uint64_t r = bits();
   const std::uint32_t k = 1 + below(63);
   switch (below(8)) {
-    case 0:
-      return r & ~low_mask(k);  // trailing zeros
-    case 1:
-      return with_tie(r, k);
-    case 2:
-      return r | low_mask(k);  // trailing ones
-    case 3:
-      return r & ~(low_mask(64 - std::min<std::uint32_t>(k, 40)));  // a short significand
-    case 4:
-      return with_tie(r, k) + (chance(50) ? 1 : -1);  // just off a tie
-    case 5:
-      return chance(50) ? 0 : ~std::uint64_t{0};
-    default:
-      return r;
+    case 0: return r & ~low_mask(k);  // trailing zeros
+    case 1: return with_tie(r, k);
+    case 2: return r | low_mask(k);                                       // trailing ones
+    case 3: return r & ~(low_mask(64 - std::min<std::uint32_t>(k, 40)));  // a short significand
+    case 4: return with_tie(r, k) + (chance(50) ? 1 : -1);                // just off a tie
+    case 5: return chance(50) ? 0 : ~std::uint64_t{0};
+    default: return r;
   }
 }
 
 std::int32_t OperandGenerator::result_exponent() {
-  std::int32_t target = SOFT_EXPONENT_BIAS + between(-70, 70);
+  std::int32_t target = EXTENDED_EXPONENT_BIAS + between(-70, 70);
   switch (below(4)) {
-    case 0:
-      target = MAX_NORMAL_EXPONENT + between(-3, 3);
-      break;
-    case 1:
-      target = between(-2, 3);
-      break;
-    case 2:
-      target = between(-70, 0);
-      break;
-    default:
-      break;
+    case 0: target = MAX_NORMAL_EXPONENT + between(-3, 3); break;
+    case 1: target = between(-2, 3); break;
+    case 2: target = between(-70, 0); break;
+    default: break;
   }
   return target;
 }
@@ -78,21 +66,13 @@ std::uint16_t OperandGenerator::normal_exponent() {
   std::int32_t e = 0;
   switch (below(10)) {
     case 0:
-    case 1:
-      e = between(1, MAX_NORMAL_EXPONENT);
-      break;
-    case 2:
-      e = between(MAX_NORMAL_EXPONENT - 70, MAX_NORMAL_EXPONENT);
-      break;
-    case 3:
-      e = between(1, 70);
-      break;
+    case 1: e = between(1, MAX_NORMAL_EXPONENT); break;
+    case 2: e = between(MAX_NORMAL_EXPONENT - 70, MAX_NORMAL_EXPONENT); break;
+    case 3: e = between(1, 70); break;
     case 4:
-      e = SOFT_EXPONENT_BIAS + (chance(50) ? between(-1100, -1000) : between(1000, 1030));
+      e = EXTENDED_EXPONENT_BIAS + (chance(50) ? between(-1100, -1000) : between(1000, 1030));
       break;
-    default:
-      e = SOFT_EXPONENT_BIAS + between(-70, 70);
-      break;
+    default: e = EXTENDED_EXPONENT_BIAS + between(-70, 70); break;
   }
   return static_cast<std::uint16_t>(e);
 }
@@ -105,7 +85,7 @@ SoftExtended OperandGenerator::normal(std::int32_t biased_exponent) {
 SoftExtended OperandGenerator::with_exponent(SoftExtended x, std::int32_t wanted) {
   const std::int32_t e = std::clamp(wanted, 1, MAX_NORMAL_EXPONENT);
   return SoftExtended::from_bits(x.sign(), static_cast<std::uint16_t>(e),
-                                 x.significand() | SOFT_INTEGER_BIT);
+                                 x.significand() | EXTENDED_INTEGER_BIT);
 }
 
 SoftExtended OperandGenerator::sign_flipped_at_random(SoftExtended x) {
@@ -113,13 +93,13 @@ SoftExtended OperandGenerator::sign_flipped_at_random(SoftExtended x) {
 }
 
 SoftExtended OperandGenerator::nan() {
-  if (chance(10)) return runtime::SOFT_INDEFINITE;
+  if (chance(10)) return softfloat::INDEFINITE;
   const bool quiet = chance(50);
   std::uint64_t payload = chance(50) ? NAN_PAYLOADS[below(4)] : bits();
-  payload &= SOFT_QUIET_BIT - 1;
+  payload &= EXTENDED_QUIET_BIT - 1;
   if (!quiet && payload == 0) payload = 1;
-  return SoftExtended::from_bits(chance(50), SOFT_MAX_EXPONENT,
-                                 SOFT_INTEGER_BIT | (quiet ? SOFT_QUIET_BIT : 0) | payload);
+  return SoftExtended::from_bits(chance(50), EXTENDED_MAX_BIASED_EXPONENT,
+                                 EXTENDED_INTEGER_BIT | (quiet ? EXTENDED_QUIET_BIT : 0) | payload);
 }
 
 SoftExtended OperandGenerator::special() {
@@ -127,19 +107,17 @@ SoftExtended OperandGenerator::special() {
   switch (below(10)) {
     case 0:
     case 1:
-    case 2:
-      return SoftExtended::from_bits(negative, 0, 0);
+    case 2: return SoftExtended::from_bits(negative, 0, 0);
     case 3:
     case 4:
-      return SoftExtended::from_bits(negative, SOFT_MAX_EXPONENT, SOFT_INTEGER_BIT);
+      return SoftExtended::from_bits(negative, EXTENDED_MAX_BIASED_EXPONENT, EXTENDED_INTEGER_BIT);
     case 5:  // unnormal or pseudo-zero
       return SoftExtended::from_bits(negative, normal_exponent(),
-                                     chance(20) ? 0 : bits() & ~SOFT_INTEGER_BIT);
+                                     chance(20) ? 0 : bits() & ~EXTENDED_INTEGER_BIT);
     case 6:  // pseudo-infinity or pseudo-NaN
-      return SoftExtended::from_bits(negative, SOFT_MAX_EXPONENT,
-                                     chance(30) ? 0 : bits() & ~SOFT_INTEGER_BIT);
-    default:
-      return nan();
+      return SoftExtended::from_bits(negative, EXTENDED_MAX_BIASED_EXPONENT,
+                                     chance(30) ? 0 : bits() & ~EXTENDED_INTEGER_BIT);
+    default: return nan();
   }
 }
 
@@ -164,11 +142,11 @@ OperandPair OperandGenerator::for_addition() {
   if (pick < 90) {  // cancellation: nearly the same magnitude, opposite sign
     const std::uint64_t s = a.significand() ^ (bits() & low_mask(below(65)));
     return {a, SoftExtended::from_bits(!a.sign(), static_cast<std::uint16_t>(ea + between(-1, 1)),
-                                       s | SOFT_INTEGER_BIT)};
+                                       s | EXTENDED_INTEGER_BIT)};
   }
   // about half a unit in the last place of a
-  const SoftExtended half =
-      SoftExtended::from_bits(chance(50), 0, chance(50) ? SOFT_INTEGER_BIT : normal_significand());
+  const SoftExtended half = SoftExtended::from_bits(
+      chance(50), 0, chance(50) ? EXTENDED_INTEGER_BIT : normal_significand());
   return {a, with_exponent(half, ea - 64 + between(-1, 1))};
 }
 
@@ -180,10 +158,10 @@ OperandPair OperandGenerator::for_product() {
   if (pick >= 80) {  // the significands multiply to just below or just above 2^127
     const Uint128 near = ((Uint128{1} << 127) - 1) / a.significand();
     const auto s = static_cast<std::uint64_t>(near + static_cast<unsigned>(between(0, 3)) - 1);
-    b = SoftExtended::from_bits(b.sign(), b.biased_exponent(), s | SOFT_INTEGER_BIT);
+    b = SoftExtended::from_bits(b.sign(), b.biased_exponent(), s | EXTENDED_INTEGER_BIT);
   }
   const std::int32_t target = result_exponent();
-  return {a, with_exponent(b, target - a.biased_exponent() + SOFT_EXPONENT_BIAS)};
+  return {a, with_exponent(b, target - a.biased_exponent() + EXTENDED_EXPONENT_BIAS)};
 }
 
 OperandPair OperandGenerator::for_quotient() {
@@ -193,13 +171,13 @@ OperandPair OperandGenerator::for_quotient() {
   SoftExtended b = normal(normal_exponent());
   if (pick >= 75 && pick < 90) {  // a quotient close to 1 in the last bits
     const std::uint64_t s = a.significand() + static_cast<std::uint64_t>(between(-3, 3));
-    b = SoftExtended::from_bits(b.sign(), 1, s | SOFT_INTEGER_BIT);
+    b = SoftExtended::from_bits(b.sign(), 1, s | EXTENDED_INTEGER_BIT);
   } else if (pick >= 90) {  // a power of two: the quotient is exact unless it is denormal
-    b = SoftExtended::from_bits(b.sign(), 1, SOFT_INTEGER_BIT);
+    b = SoftExtended::from_bits(b.sign(), 1, EXTENDED_INTEGER_BIT);
   }
   const std::int32_t target = result_exponent();
   const std::int32_t ea = a.biased_exponent() == 0 ? 1 : a.biased_exponent();
-  return {a, with_exponent(b, ea - target + SOFT_EXPONENT_BIAS)};
+  return {a, with_exponent(b, ea - target + EXTENDED_EXPONENT_BIAS)};
 }
 
 OperandPair OperandGenerator::for_comparison() {
@@ -208,7 +186,7 @@ OperandPair OperandGenerator::for_comparison() {
   const SoftExtended a = any();
   if (pick < 45) return {a, a};
   if (pick < 50) {  // the same value in another encoding: zeros, pseudo-denormals
-    if (a.biased_exponent() == 0 && (a.significand() & SOFT_INTEGER_BIT) != 0) {
+    if (a.biased_exponent() == 0 && (a.significand() & EXTENDED_INTEGER_BIT) != 0) {
       return {a, SoftExtended::from_bits(a.sign(), 1, a.significand())};
     }
     return {a, SoftExtended::from_bits(!a.sign(), 0, 0)};
@@ -233,33 +211,30 @@ SoftExtended OperandGenerator::for_sqrt() {
     square <<= shift;
     // square * 2^(e - bias - 63 - shift) with an even power of two
     std::int32_t e = normal_exponent();
-    if (((e - SOFT_EXPONENT_BIAS - 63 - shift) & 1) != 0) e += e < MAX_NORMAL_EXPONENT ? 1 : -1;
+    if (((e - EXTENDED_EXPONENT_BIAS - 63 - shift) & 1) != 0) e += e < MAX_NORMAL_EXPONENT ? 1 : -1;
     if (pick >= 65) square += static_cast<std::uint64_t>(between(-2, 2));
-    return SoftExtended::from_bits(false, static_cast<std::uint16_t>(e), square | SOFT_INTEGER_BIT);
+    return SoftExtended::from_bits(false, static_cast<std::uint16_t>(e),
+                                   square | EXTENDED_INTEGER_BIT);
   }
-  return abs(normal(normal_exponent()));
+  const SoftExtended x = normal(normal_exponent());
+  return SoftExtended::from_bits(false, x.biased_exponent(), x.significand());
 }
 
 SoftExtended OperandGenerator::for_double() {
   if (chance(30)) return any();
   std::int32_t unbiased = between(-1022, 1023);
   switch (below(3)) {
-    case 0:
-      unbiased = between(-1080, -1018);
-      break;
-    case 1:
-      unbiased = between(1018, 1025);
-      break;
-    default:
-      break;
+    case 0: unbiased = between(-1080, -1018); break;
+    case 1: unbiased = between(1018, 1025); break;
+    default: break;
   }
   std::uint64_t s = normal_significand();
   if (chance(40)) {  // a tie at the double's rounding point, denormal ones included
     const std::int32_t k = 11 + std::max(0, -1022 - unbiased);
-    s = with_tie(s, static_cast<std::uint32_t>(std::min(k, 63))) | SOFT_INTEGER_BIT;
+    s = with_tie(s, static_cast<std::uint32_t>(std::min(k, 63))) | EXTENDED_INTEGER_BIT;
   }
   return SoftExtended::from_bits(chance(50),
-                                 static_cast<std::uint16_t>(SOFT_EXPONENT_BIAS + unbiased), s);
+                                 static_cast<std::uint16_t>(EXTENDED_EXPONENT_BIAS + unbiased), s);
 }
 
 SoftExtended OperandGenerator::for_integer() {
@@ -268,31 +243,28 @@ SoftExtended OperandGenerator::for_integer() {
   std::uint64_t s = normal_significand();
   const std::int32_t fraction_bits = 63 - unbiased;
   if (chance(40) && fraction_bits >= 1) {  // a tie at the binary point: n + 1/2
-    s = with_tie(s, static_cast<std::uint32_t>(std::min(fraction_bits, 64))) | SOFT_INTEGER_BIT;
+    s = with_tie(s, static_cast<std::uint32_t>(std::min(fraction_bits, 64))) | EXTENDED_INTEGER_BIT;
   }
   return SoftExtended::from_bits(chance(50),
-                                 static_cast<std::uint16_t>(SOFT_EXPONENT_BIAS + unbiased), s);
+                                 static_cast<std::uint16_t>(EXTENDED_EXPONENT_BIAS + unbiased), s);
 }
 
 std::uint64_t OperandGenerator::double_bits() {
-  const std::uint64_t sign = chance(50) ? std::uint64_t{1} << 63 : 0;
-  const std::uint64_t fraction = bits() & low_mask(52);
-  constexpr std::uint64_t ALL_ONES_EXPONENT = std::uint64_t{0x7FF} << 52;
+  const std::uint64_t sign = chance(50) ? DOUBLE_SIGN_BIT : 0;
+  const std::uint64_t fraction = bits() & low_mask(DOUBLE_FRACTION_BITS);
   switch (below(10)) {
     case 0:
-    case 1:
-      return bits();
+    case 1: return bits();
     case 2:
     case 3:  // denormal
-      return sign | (fraction >> below(52));
-    case 4:
-      return sign;
-    case 5:
-      return sign | ALL_ONES_EXPONENT;
+      return sign | (fraction >> below(DOUBLE_FRACTION_BITS));
+    case 4: return sign;
+    case 5: return sign | DOUBLE_EXPONENT_MASK;
     case 6:  // NaN, quiet or signaling
-      return sign | ALL_ONES_EXPONENT | (fraction == 0 ? 1 : fraction);
-    default:
-      return sign | (static_cast<std::uint64_t>(between(1, 2046)) << 52) | fraction;
+      return sign | DOUBLE_EXPONENT_MASK | (fraction == 0 ? 1 : fraction);
+    default:  // normal
+      return sign | (static_cast<std::uint64_t>(between(1, 2046)) << DOUBLE_FRACTION_BITS) |
+             fraction;
   }
 }
 

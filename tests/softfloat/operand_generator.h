@@ -8,11 +8,11 @@
 #include <random>
 #include <utility>
 
-#include "runtime/soft_extended.h"
+#include "softfloat/soft_extended.h"
 
 namespace x87 {
 
-using runtime::SoftExtended;
+using softfloat::SoftExtended;
 using OperandPair = std::pair<SoftExtended, SoftExtended>;
 
 class OperandGenerator {
@@ -37,7 +37,9 @@ class OperandGenerator {
   bool chance(std::uint32_t percent) { return below(100) < percent; }
 
   std::uint64_t fraction_pattern();  // 64 bits, of a shape that makes rounding hard
-  std::uint64_t normal_significand() { return fraction_pattern() | runtime::SOFT_INTEGER_BIT; }
+  std::uint64_t normal_significand() {
+    return fraction_pattern() | softfloat::EXTENDED_INTEGER_BIT;
+  }
   std::uint16_t normal_exponent();
   // The biased exponent a product or quotient is steered to: mostly near the bias, else
   // near overflow, at the edge of the denormals or deep among them.

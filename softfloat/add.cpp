@@ -1,8 +1,8 @@
-#include "runtime/soft_extended.h"
-#include "runtime/soft_operand.h"
-#include "runtime/soft_rounding.h"
+#include "softfloat/operand.h"
+#include "softfloat/rounding.h"
+#include "softfloat/soft_extended.h"
 
-namespace runtime {
+namespace softfloat {
 
 namespace {
 
@@ -20,7 +20,7 @@ Uint128 shift_right_sticky(Uint128 significand, std::int32_t distance) {
 }
 
 // Both operands finite and non-zero, y's sign already that of the term to add.
-SoftExtended add_finite(Operand x, Operand y, SoftExceptions* raised) {
+SoftExtended add_finite(Operand x, Operand y, ExceptionFlags* raised) {
   if (y.exponent > x.exponent) {
     const Operand t = x;
     x = y;
@@ -38,53 +38,49 @@ SoftExtended add_finite(Operand x, Operand y, SoftExceptions* raised) {
     sum.significand = smaller - larger;
     sum.negative = y.negative;
   }
-  if (sum.significand == 0) return soft_zero(false);  // x - x = +0, also for negative x
+  if (sum.significand == 0) return signed_zero(false);  // x - x = +0, also for negative x
   return round_to_extended(sum, raised);
 }
 
 // The sum when an operand is zero or infinite; y's sign already that of the term.
-SoftExtended add_special(const Operand& x, const Operand& y, SoftExceptions* raised) {
+SoftExtended add_special(const Operand& x, const Operand& y, ExceptionFlags* raised) {
   if (x.kind == OperandKind::infinity || y.kind == OperandKind::infinity) {
     if (x.kind == y.kind && x.negative != y.negative) {
-      *raised |= SOFT_INVALID;
-      return SOFT_INDEFINITE;
+      *raised |= FLAG_INVALID;
+      return INDEFINITE;
     }
-    return soft_infinity(x.kind == OperandKind::infinity ? x.negative : y.negative);
+    return signed_infinity(x.kind == OperandKind::infinity ? x.negative : y.negative);
   }
   if (x.kind == OperandKind::zero && y.kind == OperandKind::zero) {
-    return soft_zero(x.negative && y.negative);
+    return signed_zero(x.negative && y.negative);
   }
   // One term is zero: the other, re-encoded canonically.
   const Operand& other = x.kind == OperandKind::zero ? y : x;
   return round_to_extended(widen(other.negative, other.exponent, other.significand), raised);
 }
 
-SoftExtended add_signed(SoftExtended a, SoftExtended b, bool subtract, const void* operation) {
-  SoftExceptions raised = 0;
-  const Operand x = unpack(a);
-  Operand y = unpack(b);
-  SoftExtended result;
-  if (!decide_by_nan_operands(a, x, b, y, &result, &raised)) {
-    raised |= denormal_exceptions(x, y);
-    if (subtract) y.negative = !y.negative;
-    if (x.kind == OperandKind::finite && y.kind == OperandKind::finite) {
-      result = add_finite(x, y, &raised);
-    } else {
-      result = add_special(x, y, &raised);
-    }
+// Neither operand a NaN or unsupported; y's sign already that of the term to add.
+SoftExtended add_operands(const Operand& x, const Operand& y, ExceptionFlags* raised) {
+  *raised |= denormal_flags(x, y);
+  if (x.kind == OperandKind::finite && y.kind == OperandKind::finite) {
+    return add_finite(x, y, raised);
   }
-  raise_soft_exceptions(raised, operation);
-  return result;
+  return add_special(x, y, raised);
+}
+
+SoftExtended subtract_operands(const Operand& x, Operand y, ExceptionFlags* raised) {
+  y.negative = !y.negative;
+  return add_operands(x, y, raised);
 }
 
 }  // namespace
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) {
-  return add_signed(a, b, false, __builtin_return_address(0));
+  return binary_operation(a, b, __builtin_return_address(0), add_operands);
 }
 
 SoftExtended operator-(SoftExtended a, SoftExtended b) {
-  return add_signed(a, b, true, __builtin_return_address(0));
+  return binary_operation(a, b, __builtin_return_address(0), subtract_operands);
 }
 
-}  // namespace runtime
+}  // namespace softfloat

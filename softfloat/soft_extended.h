@@ -1,13 +1,13 @@
 #pragma once
 // The 80-bit extended format computed in software, bit for bit as the x87 unit computes
-// it under the run's control word (64-bit precision, round to nearest with ties to even).
+// it with 64-bit precision and rounding to nearest, ties to even.
 //
 // Encodings of operands, as the x87 unit (80387 and later) reads them:
 // - exponent 0: zero, or a denormal; a pseudo-denormal (exponent 0, integer bit set) is
 //   read as the value it would have with exponent 1. Both raise the denormal exception
-//   where the x87 unit does: in arithmetic, comparisons and round_to_integer, but not in
-//   the stores to double or to an integer, and not when the same operation divides by
-//   zero or takes the square root of a negative value.
+//   where the x87 unit does: in arithmetic and comparisons, but not in the stores to
+//   double or to an integer, and not when the same operation divides by zero or takes
+//   the square root of a negative value.
 // - exponent 1 to 32766 with the integer bit clear (unnormals, pseudo-zeros), and
 //   exponent 32767 with the integer bit clear (pseudo-infinities, pseudo-NaNs), are
 //   unsupported: an operation on them is invalid and gives the indefinite NaN.
@@ -15,21 +15,18 @@
 //   bit 62 is set. A signaling NaN operand is invalid and comes out quieted.
 // Results are always canonical: never a pseudo-denormal, never unsupported.
 //
-// Exceptions go through raise_soft_exceptions (soft_exceptions.h): invalid operation,
-// division by zero and overflow are faults, the others pass silently.
+// Every operation raises its exception flags through raise_flags (exception_flags.h),
+// with the x87 unit's results for masked exceptions; what a flag means is for the user
+// of the library to decide.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
-#include "runtime/soft_exceptions.h"
+#include "softfloat/exception_flags.h"
+#include "softfloat/float_formats.h"
 
-namespace runtime {
-
-constexpr std::int32_t SOFT_EXPONENT_BIAS = 16383;
-constexpr std::uint16_t SOFT_MAX_EXPONENT = 0x7FFF;  // infinities and NaNs
-constexpr std::uint64_t SOFT_INTEGER_BIT = std::uint64_t{1} << 63;
-constexpr std::uint64_t SOFT_QUIET_BIT = std::uint64_t{1} << 62;
+namespace softfloat {
 
 class SoftExtended {
  public:
@@ -45,18 +42,19 @@ class SoftExtended {
       : SoftExtended(from_double(value)) {}
   // Rounded to double as store_double rounds.
   explicit operator double() const;
-
   static constexpr SoftExtended from_bits(bool negative, std::uint16_t biased_exponent,
                                           std::uint64_t significand) {
     SoftExtended x;
     x.significand_ = significand;
-    x.sign_exponent_ =
-        static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (biased_exponent & SOFT_MAX_EXPONENT));
+    x.sign_exponent_ = static_cast<std::uint16_t>((negative ? EXTENDED_SIGN_BIT : 0) |
+                                                  (biased_exponent & EXTENDED_MAX_BIASED_EXPONENT));
     return x;
   }
 
-  constexpr bool sign() const { return (sign_exponent_ & 0x8000) != 0; }
-  constexpr std::uint16_t biased_exponent() const { return sign_exponent_ & SOFT_MAX_EXPONENT; }
+  constexpr bool sign() const { return (sign_exponent_ & EXTENDED_SIGN_BIT) != 0; }
+  constexpr std::uint16_t biased_exponent() const {
+    return sign_exponent_ & EXTENDED_MAX_BIASED_EXPONENT;
+  }
   // All 64 bits, the explicit integer bit (bit 63) included.
   constexpr std::uint64_t significand() const { return significand_; }
 
@@ -68,9 +66,9 @@ class SoftExtended {
  private:
   static constexpr SoftExtended from_int32(std::int32_t value);
   static constexpr SoftExtended from_double(double value);
-  // A double denormal, infinity or NaN; adds its exceptions to `raised`.
+  // A double denormal, infinity or NaN; adds its flags to `raised`.
   static constexpr SoftExtended from_unusual_double(bool negative, std::int32_t field,
-                                                    std::uint64_t fraction, SoftExceptions* raised);
+                                                    std::uint64_t fraction, ExceptionFlags* raised);
 
   // In the order of the 80-bit memory format: significand, then sign and exponent.
   std::uint64_t significand_;
@@ -80,8 +78,8 @@ class SoftExtended {
 static_assert(std::is_trivially_copyable_v<SoftExtended>);
 static_assert(std::is_standard_layout_v<SoftExtended>);
 
-// Raises the exceptions of an inline conversion, located at the point of the conversion.
-void raise_conversion_exceptions(SoftExceptions raised);
+// Raises the flags of an inline conversion, located at the point of the conversion.
+void raise_conversion_flags(ExceptionFlags raised);
 
 constexpr SoftExtended SoftExtended::from_int32(std::int32_t value) {
   const bool negative = value < 0;
@@ -90,69 +88,62 @@ constexpr SoftExtended SoftExtended::from_int32(std::int32_t value) {
       negative ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   if (magnitude == 0) return from_bits(false, 0, 0);
   const int shift = std::countl_zero(std::uint64_t{magnitude});
-  return from_bits(negative, static_cast<std::uint16_t>(SOFT_EXPONENT_BIAS + 63 - shift),
+  return from_bits(negative, static_cast<std::uint16_t>(EXTENDED_EXPONENT_BIAS + 63 - shift),
                    std::uint64_t{magnitude} << shift);
 }
 
-namespace soft_double {
-constexpr std::uint64_t FRACTION_MASK = (std::uint64_t{1} << 52) - 1;
-constexpr std::uint64_t QUIET_BIT = std::uint64_t{1} << 51;
-constexpr std::int32_t ALL_ONES = 0x7FF;
-constexpr std::int32_t BIAS = 1023;
-constexpr int FRACTION_SHIFT = 63 - 52;  // from the double's fraction to the extended one
-}  // namespace soft_double
+// From the double's fraction to the extended one.
+constexpr int DOUBLE_TO_EXTENDED_SHIFT = 63 - DOUBLE_FRACTION_BITS;
 
 constexpr SoftExtended SoftExtended::from_unusual_double(bool negative, std::int32_t field,
                                                          std::uint64_t fraction,
-                                                         SoftExceptions* raised) {
-  namespace d = soft_double;
+                                                         ExceptionFlags* raised) {
   if (field == 0) {  // a denormal: fraction * 2^-1074, normalized
-    *raised |= SOFT_DENORMAL;
+    *raised |= FLAG_DENORMAL;
     const int shift = std::countl_zero(fraction);
-    return from_bits(negative, static_cast<std::uint16_t>(SOFT_EXPONENT_BIAS + 63 - 1074 - shift),
+    return from_bits(negative,
+                     static_cast<std::uint16_t>(EXTENDED_EXPONENT_BIAS + 63 - 1074 - shift),
                      fraction << shift);
   }
   // The fraction of an infinity or NaN moves to the top of the extended one.
-  const std::uint64_t significand = SOFT_INTEGER_BIT | (fraction << d::FRACTION_SHIFT);
-  if (fraction == 0 || (fraction & d::QUIET_BIT) != 0) {
-    return from_bits(negative, SOFT_MAX_EXPONENT, significand);
+  const std::uint64_t significand = EXTENDED_INTEGER_BIT | (fraction << DOUBLE_TO_EXTENDED_SHIFT);
+  if (fraction == 0 || (fraction & DOUBLE_QUIET_BIT) != 0) {
+    return from_bits(negative, EXTENDED_MAX_BIASED_EXPONENT, significand);
   }
-  *raised |= SOFT_INVALID;
-  return from_bits(negative, SOFT_MAX_EXPONENT, significand | SOFT_QUIET_BIT);
+  *raised |= FLAG_INVALID;
+  return from_bits(negative, EXTENDED_MAX_BIASED_EXPONENT, significand | EXTENDED_QUIET_BIT);
 }
 
 [[gnu::always_inline]] constexpr SoftExtended SoftExtended::from_double(double value) {
-  namespace d = soft_double;
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const std::uint64_t fraction = bits & d::FRACTION_MASK;
-  const auto field = static_cast<std::int32_t>((bits >> 52) & d::ALL_ONES);
-  if (field != 0 && field != d::ALL_ONES) {
-    return from_bits(negative, static_cast<std::uint16_t>(field - d::BIAS + SOFT_EXPONENT_BIAS),
-                     SOFT_INTEGER_BIT | (fraction << d::FRACTION_SHIFT));
+  const bool negative = (bits & DOUBLE_SIGN_BIT) != 0;
+  const std::uint64_t fraction = bits & DOUBLE_FRACTION_MASK;
+  const auto field =
+      static_cast<std::int32_t>((bits & DOUBLE_EXPONENT_MASK) >> DOUBLE_FRACTION_BITS);
+  if (field != 0 && field != DOUBLE_MAX_BIASED_EXPONENT) {
+    return from_bits(
+        negative, static_cast<std::uint16_t>(field - DOUBLE_EXPONENT_BIAS + EXTENDED_EXPONENT_BIAS),
+        EXTENDED_INTEGER_BIT | (fraction << DOUBLE_TO_EXTENDED_SHIFT));
   }
   if (field == 0 && fraction == 0) return from_bits(negative, 0, 0);
-  SoftExceptions raised = 0;
+  ExceptionFlags raised = 0;
   const SoftExtended x = from_unusual_double(negative, field, fraction, &raised);
-  if (raised != 0 && !std::is_constant_evaluated()) raise_conversion_exceptions(raised);
+  if (raised != 0 && !std::is_constant_evaluated()) raise_conversion_flags(raised);
   return x;
 }
 
 // The indefinite NaN: the result of an invalid operation on non-NaN operands.
-constexpr SoftExtended SOFT_INDEFINITE =
-    SoftExtended::from_bits(true, SOFT_MAX_EXPONENT, SOFT_INTEGER_BIT | SOFT_QUIET_BIT);
+constexpr SoftExtended INDEFINITE = SoftExtended::from_bits(
+    true, EXTENDED_MAX_BIASED_EXPONENT, EXTENDED_INTEGER_BIT | EXTENDED_QUIET_BIT);
 
 SoftExtended operator+(SoftExtended a, SoftExtended b);
 SoftExtended operator-(SoftExtended a, SoftExtended b);
 SoftExtended operator*(SoftExtended a, SoftExtended b);
 SoftExtended operator/(SoftExtended a, SoftExtended b);
 
-// The sign flipped or cleared, NaNs included; no exception, whatever the encoding.
+// The sign flipped, NaNs included; no exception, whatever the encoding.
 constexpr SoftExtended operator-(SoftExtended x) {
   return SoftExtended::from_bits(!x.sign(), x.biased_exponent(), x.significand());
-}
-constexpr SoftExtended abs(SoftExtended x) {
-  return SoftExtended::from_bits(false, x.biased_exponent(), x.significand());
 }
 
 enum class SoftOrder : std::uint8_t { less, equal, greater, unordered };
@@ -168,7 +159,8 @@ namespace soft_order {
 // Zeros and normal values, which compare without any exception, inline.
 constexpr bool is_plain(SoftExtended x) {
   if (x.biased_exponent() == 0) return x.significand() == 0;
-  return x.biased_exponent() != SOFT_MAX_EXPONENT && (x.significand() & SOFT_INTEGER_BIT) != 0;
+  return x.biased_exponent() != EXTENDED_MAX_BIASED_EXPONENT &&
+         (x.significand() & EXTENDED_INTEGER_BIT) != 0;
 }
 
 // Requires both plain. A normal value's magnitude orders as its exponent, then its
@@ -240,24 +232,9 @@ double store_double(SoftExtended x);
   return *this = *this / other;
 }
 
-// Rounds to an integral value, nearest even; the sign is kept, also for a zero result.
-SoftExtended round_to_integer(SoftExtended x);
-
-// The integer nearest to x, ties to even. A NaN, an infinity or a value that rounds
-// outside the int64 range is invalid and gives INT64_MIN, the integer indefinite.
-std::int64_t to_int64(SoftExtended x);
-// As to_int64, for the range 0 to 2^64 - 1; outside it the result is 2^63.
+// The integer nearest to x, ties to even, for the range 0 to 2^64 - 1. A NaN, an
+// infinity or a value that rounds outside the range is invalid and gives 2^63, the
+// integer indefinite. Like the x87 integer store, it raises no denormal exception.
 std::uint64_t to_uint64(SoftExtended x);
 
-// The classes the x87 examine instruction tells apart.
-enum class SoftClass : std::uint8_t { unsupported, nan, normal, infinity, zero, denormal };
-
-SoftClass classify(SoftExtended x);
-
-inline bool is_nan(SoftExtended x) { return classify(x) == SoftClass::nan; }
-inline bool is_finite(SoftExtended x) {
-  const SoftClass c = classify(x);
-  return c == SoftClass::normal || c == SoftClass::zero || c == SoftClass::denormal;
-}
-
-}  // namespace runtime
+}  // namespace softfloat

@@ -1,10 +1,10 @@
 // Differential test of the software extended arithmetic against the x87 unit of this
 // machine: for each operation, random operands from OperandGenerator; the 80 result
-// bits, the six exception flags and the fault reported through the hook must all agree.
+// bits, the six exception flags and the flags that reach the trap handler must all agree.
 //
 // SOFT_EXTENDED_CASES sets the number of cases per operation (default 200000), and
 // SOFT_EXTENDED_SEED the seed; for the long run:
-//   SOFT_EXTENDED_CASES=1000000 build/default/tests/runtime/soft_extended_test
+//   SOFT_EXTENDED_CASES=1000000 build/default/tests/softfloat/soft_extended_test
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,17 +15,18 @@
 #include <sstream>
 #include <string>
 
+#include "program/heron_area.h"
 #include "runtime/extended_x87.h"
-#include "runtime/soft_exceptions.h"
-#include "runtime/soft_extended.h"
-#include "tests/runtime/heron_sequence.h"
-#include "tests/runtime/operand_generator.h"
-#include "tests/runtime/x87_reference.h"
+#include "softfloat/exception_flags.h"
+#include "softfloat/soft_extended.h"
+#include "tests/softfloat/operand_generator.h"
+#include "tests/softfloat/x87_reference.h"
+#include "tests/support/x87_control.h"
 
 namespace {
 
-using runtime::SoftExceptions;
-using runtime::SoftExtended;
+using softfloat::ExceptionFlags;
+using softfloat::SoftExtended;
 using x87::OperandGenerator;
 using x87::Order;
 
@@ -38,21 +39,28 @@ std::uint64_t environment_number(const char* name, std::uint64_t fallback) {
   return text != nullptr ? std::strtoull(text, nullptr, 0) : fallback;
 }
 
-std::uint8_t last_fault = 0;
-void record_fault(std::uint8_t number, const void*) { last_fault = number; }
+// Every flag traps: the handler must see exactly what the operation raised, once.
+ExceptionFlags trapped_flags = 0;
+int trap_calls = 0;
+void record_trap(ExceptionFlags raised, const void*) {
+  trapped_flags |= raised;
+  ++trap_calls;
+}
 
 // What the software side showed besides its result.
 struct Observed {
-  SoftExceptions flags;
-  std::uint8_t fault;
+  ExceptionFlags flags;
+  ExceptionFlags trapped;
+  int trap_calls;
 };
 
 template <typename F>
 auto observe(F operation, Observed* seen) {
-  runtime::clear_soft_exception_flags();
-  last_fault = 0;
+  softfloat::clear_exception_flags();
+  trapped_flags = 0;
+  trap_calls = 0;
   const auto result = operation();
-  *seen = Observed{runtime::soft_exception_flags(), last_fault};
+  *seen = Observed{softfloat::exception_flags(), trapped_flags, trap_calls};
   return result;
 }
 
@@ -75,7 +83,6 @@ std::string show(std::uint64_t i) {
   out << "0x" << std::hex << i;
   return out.str();
 }
-std::string show(std::int64_t i) { return show(static_cast<std::uint64_t>(i)); }
 std::string show(bool b) { return b ? "true" : "false"; }
 
 // Empty when the software outcome is the x87 one; otherwise what differs.
@@ -86,18 +93,19 @@ std::string difference(const x87::Result<T>& hardware, T soft, Observed seen) {
   if (hardware.flags != seen.flags) {
     out << std::hex << " flags x87 " << int{hardware.flags} << " soft " << int{seen.flags};
   }
-  if (runtime::soft_fault_number(hardware.flags) != seen.fault) {
-    out << std::dec << " hook got " << int{seen.fault};
+  if (seen.trapped != hardware.flags || seen.trap_calls != (hardware.flags != 0 ? 1 : 0)) {
+    out << std::hex << " handler got " << int{seen.trapped} << std::dec << " in " << seen.trap_calls
+        << " calls";
   }
   return out.str();
 }
 
 class SoftExtendedDifferential : public testing::Test {
  protected:
-  SoftExtendedDifferential() : saved_hook_(runtime::soft_extended_fault_hook) {
-    runtime::soft_extended_fault_hook = record_fault;
+  SoftExtendedDifferential() : saved_traps_(softfloat::traps()) {
+    softfloat::set_traps({softfloat::ALL_FLAGS, record_trap});
   }
-  ~SoftExtendedDifferential() override { runtime::soft_extended_fault_hook = saved_hook_; }
+  ~SoftExtendedDifferential() override { softfloat::set_traps(saved_traps_); }
 
   // Runs one_case(generator) for every case; it gives "" or the inputs and differences.
   template <typename Case>
@@ -117,8 +125,8 @@ class SoftExtendedDifferential : public testing::Test {
   }
 
  private:
-  x87::X87MaskedScope masked_;
-  runtime::SoftFaultHook saved_hook_;
+  x87_control::ControlWordScope masked_{x87_control::ALL_MASKED};
+  softfloat::Traps saved_traps_;
 };
 
 // One binary operation on pairs from `pairs`.
@@ -167,17 +175,7 @@ TEST_F(SoftExtendedDifferential, Divide) {
 
 TEST_F(SoftExtendedDifferential, SquareRoot) {
   run_cases(unary_case(&OperandGenerator::for_sqrt, x87::sqrt,
-                       [](SoftExtended a) { return runtime::extended_sqrt(a); }));
-}
-
-TEST_F(SoftExtendedDifferential, RoundToInteger) {
-  run_cases(unary_case(&OperandGenerator::for_integer, x87::round_to_integer,
-                       [](SoftExtended a) { return runtime::round_to_integer(a); }));
-}
-
-TEST_F(SoftExtendedDifferential, ToInt64) {
-  run_cases(unary_case(&OperandGenerator::for_integer, x87::store_int64,
-                       [](SoftExtended a) { return runtime::to_int64(a); }));
+                       [](SoftExtended a) { return softfloat::extended_sqrt(a); }));
 }
 
 // The unit has no unsigned store: the reference rounds with frndint and reads the
@@ -186,24 +184,24 @@ TEST_F(SoftExtendedDifferential, ToInt64) {
 x87::Result<std::uint64_t> x87_to_uint64(SoftExtended a) {
   constexpr std::uint64_t INDEFINITE = std::uint64_t{1} << 63;
   x87::Result<SoftExtended> r = x87::round_to_integer(a);
-  r.flags &= static_cast<SoftExceptions>(~runtime::SOFT_DENORMAL);
+  r.flags &= static_cast<ExceptionFlags>(~softfloat::FLAG_DENORMAL);
   const SoftExtended v = r.value;
   if (v.biased_exponent() == 0 && v.significand() == 0) return {0, r.flags};
-  const std::int32_t unbiased = v.biased_exponent() - runtime::SOFT_EXPONENT_BIAS;
-  if (v.sign() || v.biased_exponent() == runtime::SOFT_MAX_EXPONENT || unbiased > 63) {
-    return {INDEFINITE, runtime::SOFT_INVALID};  // as the integer store: no inexact
+  const std::int32_t unbiased = v.biased_exponent() - softfloat::EXTENDED_EXPONENT_BIAS;
+  if (v.sign() || v.biased_exponent() == softfloat::EXTENDED_MAX_BIASED_EXPONENT || unbiased > 63) {
+    return {INDEFINITE, softfloat::FLAG_INVALID};  // as the integer store: no inexact
   }
   return {v.significand() >> (63 - unbiased), r.flags};
 }
 
 TEST_F(SoftExtendedDifferential, ToUint64) {
   run_cases(unary_case(&OperandGenerator::for_integer, x87_to_uint64,
-                       [](SoftExtended a) { return runtime::to_uint64(a); }));
+                       [](SoftExtended a) { return softfloat::to_uint64(a); }));
 }
 
 TEST_F(SoftExtendedDifferential, StoreDouble) {
   run_cases(unary_case(&OperandGenerator::for_double, x87::store_double, [](SoftExtended a) {
-    return std::bit_cast<std::uint64_t>(runtime::store_double(a));
+    return std::bit_cast<std::uint64_t>(softfloat::store_double(a));
   }));
 }
 
@@ -269,49 +267,20 @@ TEST_F(SoftExtendedDifferential, CompareSignaling) {
   });
 }
 
-// The class as fxam gives it in C3, C2 and C0.
-runtime::SoftClass examined_class(std::uint16_t status) {
-  const int code = ((status >> 14) & 1) << 2 | ((status >> 10) & 1) << 1 | ((status >> 8) & 1);
-  constexpr runtime::SoftClass CLASSES[] = {
-      runtime::SoftClass::unsupported, runtime::SoftClass::nan,
-      runtime::SoftClass::normal,      runtime::SoftClass::infinity,
-      runtime::SoftClass::zero,        runtime::SoftClass::unsupported,
-      runtime::SoftClass::denormal,    runtime::SoftClass::unsupported};
-  return CLASSES[code];
-}
-
-TEST_F(SoftExtendedDifferential, Classify) {
-  run_cases([](OperandGenerator& g) {
-    const SoftExtended a = g.any();
-    const runtime::SoftClass expected = examined_class(x87::examine(a));
-    if (runtime::classify(a) == expected) return std::string();
-    return show(a) + " fxam class " + std::to_string(static_cast<int>(expected)) + " soft " +
-           std::to_string(static_cast<int>(runtime::classify(a)));
-  });
-}
-
-using heron::heron_area;
-using heron::wrapping_add;
-using heron::wrapping_square;
-
 // The area from the three differences, in the soft and the x87 arithmetic.
 testing::AssertionResult same_area(std::int32_t d1, std::int32_t d2, std::int32_t d3) {
-  const std::int32_t q1 = wrapping_square(d1);
-  const std::int32_t q2 = wrapping_square(d2);
-  const std::int32_t q3 = wrapping_square(d3);
-  const std::int32_t sum1 = wrapping_add(q1, q2);
-  const std::int32_t sum2 = wrapping_add(q1, q3);
-  const std::int32_t sum3 = wrapping_add(q3, q2);
-  const auto soft = std::bit_cast<std::uint64_t>(heron_area<SoftExtended>(sum1, sum2, sum3));
-  const auto x87 = std::bit_cast<std::uint64_t>(heron_area<long double>(sum1, sum2, sum3));
+  const program::SumsOfSquares sums = program::sums_of_squares({0, d1, 0, d2, 0, d3});
+  const auto soft = std::bit_cast<std::uint64_t>(program::heron_area_of_sums<SoftExtended>(sums));
+  const auto x87 = std::bit_cast<std::uint64_t>(program::heron_area_of_sums<long double>(sums));
   if (soft == x87) return testing::AssertionSuccess();
   return testing::AssertionFailure()
          << "differences " << d1 << ", " << d2 << ", " << d3 << ": soft " << soft << " x87 " << x87;
 }
 
 TEST(SoftExtendedHeronDifferential, MatchesX87Arithmetic) {
-  const runtime::SoftFaultHook saved = runtime::soft_extended_fault_hook;
-  runtime::soft_extended_fault_hook = nullptr;  // negative products give NaN on both sides
+  // Masked on both sides: a negative product gives a NaN.
+  const softfloat::Traps saved = softfloat::traps();
+  softfloat::set_traps({0, nullptr});
   std::mt19937_64 random(0x7121A);
   std::uniform_int_distribution<std::int32_t> small(-50, 50);
   std::uniform_int_distribution<std::int32_t> large(-46340, 46340);
@@ -322,7 +291,7 @@ TEST(SoftExtendedHeronDifferential, MatchesX87Arithmetic) {
     ASSERT_TRUE(same_area(large(random), large(random), large(random)));
     ASSERT_TRUE(same_area(wrapping(random), wrapping(random), wrapping(random)));
   }
-  runtime::soft_extended_fault_hook = saved;
+  softfloat::set_traps(saved);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "runtime/soft_extended.h"
-#include "runtime/soft_operand.h"
-#include "runtime/soft_rounding.h"
+#include "softfloat/operand.h"
+#include "softfloat/rounding.h"
+#include "softfloat/soft_extended.h"
 
-namespace runtime {
+namespace softfloat {
 
 namespace {
 
@@ -11,14 +11,14 @@ namespace {
 // quotient fits in 64 bits; the last remainder gives the half bit (where the rounding
 // still needs it) and the sticky bit. One division, for the divisions are the costly part.
 SoftExtended divide_finite(const Operand& x, const Operand& y, bool negative,
-                           SoftExceptions* raised) {
+                           ExceptionFlags* raised) {
   const bool at_least_one = x.significand >= y.significand;
   const std::uint64_t first_rest = at_least_one ? x.significand - y.significand : x.significand;
   const Uint128 divisor = y.significand;
   const Uint128 numerator = Uint128{first_rest} << 64;
   const Uint128 fraction = numerator / divisor;  // below 2^64, as first_rest < divisor
   const Uint128 rest = numerator - fraction * divisor;
-  WideValue quotient{negative, x.exponent - y.exponent + SOFT_EXPONENT_BIAS, 0};
+  WideValue quotient{negative, x.exponent - y.exponent + EXTENDED_EXPONENT_BIAS, 0};
   if (at_least_one) {
     // 1.fraction: the lowest bit of the fraction is the half bit of the 64 kept.
     quotient.significand = (Uint128{1} << 127) | (fraction << 63) | (rest != 0 ? 1 : 0);
@@ -34,36 +34,32 @@ SoftExtended divide_finite(const Operand& x, const Operand& y, bool negative,
 
 // The quotient when an operand is zero or infinite.
 SoftExtended divide_special(const Operand& x, const Operand& y, bool negative,
-                            SoftExceptions* raised) {
+                            ExceptionFlags* raised) {
   if (x.kind == y.kind) {  // 0 / 0 or infinity / infinity
-    *raised |= SOFT_INVALID;
-    return SOFT_INDEFINITE;
+    *raised |= FLAG_INVALID;
+    return INDEFINITE;
   }
-  if (x.kind == OperandKind::infinity) return soft_infinity(negative);
-  if (y.kind == OperandKind::infinity || x.kind == OperandKind::zero) return soft_zero(negative);
-  *raised |= SOFT_ZERO_DIVIDE;  // a finite non-zero value divided by zero
-  return soft_infinity(negative);
+  if (x.kind == OperandKind::infinity) return signed_infinity(negative);
+  if (y.kind == OperandKind::infinity || x.kind == OperandKind::zero) return signed_zero(negative);
+  *raised |= FLAG_DIVIDE_BY_ZERO;  // a finite non-zero value divided by zero
+  return signed_infinity(negative);
+}
+
+// Neither operand a NaN or unsupported.
+SoftExtended divide_operands(const Operand& x, const Operand& y, ExceptionFlags* raised) {
+  // Division by zero outranks a denormal dividend: only the zero divide is raised.
+  if (y.kind != OperandKind::zero) *raised |= denormal_flags(x, y);
+  const bool negative = x.negative != y.negative;
+  if (x.kind == OperandKind::finite && y.kind == OperandKind::finite) {
+    return divide_finite(x, y, negative, raised);
+  }
+  return divide_special(x, y, negative, raised);
 }
 
 }  // namespace
 
 SoftExtended operator/(SoftExtended a, SoftExtended b) {
-  SoftExceptions raised = 0;
-  const Operand x = unpack(a);
-  const Operand y = unpack(b);
-  const bool negative = x.negative != y.negative;
-  SoftExtended result;
-  if (!decide_by_nan_operands(a, x, b, y, &result, &raised)) {
-    // Division by zero outranks a denormal dividend: only the zero divide is raised.
-    if (y.kind != OperandKind::zero) raised |= denormal_exceptions(x, y);
-    if (x.kind == OperandKind::finite && y.kind == OperandKind::finite) {
-      result = divide_finite(x, y, negative, &raised);
-    } else {
-      result = divide_special(x, y, negative, &raised);
-    }
-  }
-  raise_soft_exceptions(raised, __builtin_return_address(0));
-  return result;
+  return binary_operation(a, b, __builtin_return_address(0), divide_operands);
 }
 
-}  // namespace runtime
+}  // namespace softfloat

@@ -1,7 +1,7 @@
-#include "runtime/soft_extended.h"
-#include "runtime/soft_operand.h"
+#include "softfloat/operand.h"
+#include "softfloat/soft_extended.h"
 
-namespace runtime {
+namespace softfloat {
 
 namespace {
 
@@ -35,19 +35,19 @@ SoftOrder compare_values(const Operand& x, const Operand& y) {
 SoftOrder compare(SoftExtended a, SoftExtended b, bool signaling, const void* operation) {
   const Operand x = unpack(a);
   const Operand y = unpack(b);
-  SoftExceptions raised = 0;
+  ExceptionFlags raised = 0;
   SoftOrder order = SoftOrder::unordered;
   auto invalid_kind = [signaling](OperandKind k) {
     return k == OperandKind::unsupported || k == OperandKind::signaling_nan ||
            (signaling && k == OperandKind::quiet_nan);
   };
   if (invalid_kind(x.kind) || invalid_kind(y.kind)) {
-    raised |= SOFT_INVALID;
+    raised |= FLAG_INVALID;
   } else if (!is_nan_kind(x.kind) && !is_nan_kind(y.kind)) {
-    raised |= denormal_exceptions(x, y);
+    raised |= denormal_flags(x, y);
     order = compare_values(x, y);
   }
-  raise_soft_exceptions(raised, operation);
+  raise_flags(raised, operation);
   return order;
 }
 
@@ -61,4 +61,4 @@ SoftOrder compare_signaling(SoftExtended a, SoftExtended b) {
   return compare(a, b, true, __builtin_return_address(0));
 }
 
-}  // namespace runtime
+}  // namespace softfloat

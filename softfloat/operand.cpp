@@ -1,17 +1,17 @@
-#include "runtime/soft_operand.h"
+#include "softfloat/operand.h"
 
-namespace runtime {
+namespace softfloat {
 
 namespace {
 
 Operand unpack_special(bool negative, std::uint64_t significand) {
   OperandKind kind = OperandKind::unsupported;  // pseudo-infinity or pseudo-NaN
-  if ((significand & SOFT_INTEGER_BIT) != 0) {
+  if ((significand & EXTENDED_INTEGER_BIT) != 0) {
     if ((significand << 1) == 0) {
       kind = OperandKind::infinity;
     } else {
-      kind =
-          (significand & SOFT_QUIET_BIT) != 0 ? OperandKind::quiet_nan : OperandKind::signaling_nan;
+      kind = (significand & EXTENDED_QUIET_BIT) != 0 ? OperandKind::quiet_nan
+                                                     : OperandKind::signaling_nan;
     }
   }
   return Operand{kind, negative, false, 0, significand};
@@ -37,29 +37,29 @@ Operand unpack(SoftExtended x) {
   const bool negative = x.sign();
   const std::uint16_t exponent = x.biased_exponent();
   const std::uint64_t significand = x.significand();
-  if (exponent == SOFT_MAX_EXPONENT) return unpack_special(negative, significand);
+  if (exponent == EXTENDED_MAX_BIASED_EXPONENT) return unpack_special(negative, significand);
   if (exponent == 0) {
     if (significand == 0) return Operand{OperandKind::zero, negative, false, 0, 0};
     return unpack_denormal(negative, significand);
   }
-  if ((significand & SOFT_INTEGER_BIT) == 0) {  // unnormal or pseudo-zero
+  if ((significand & EXTENDED_INTEGER_BIT) == 0) {  // unnormal or pseudo-zero
     return Operand{OperandKind::unsupported, negative, false, 0, significand};
   }
   return Operand{OperandKind::finite, negative, false, exponent, significand};
 }
 
 bool decide_by_nan_operands(SoftExtended a, const Operand& x, SoftExtended b, const Operand& y,
-                            SoftExtended* result, SoftExceptions* raised) {
+                            SoftExtended* result, ExceptionFlags* raised) {
   if (x.kind == OperandKind::unsupported || y.kind == OperandKind::unsupported) {
-    *raised |= SOFT_INVALID;
-    *result = SOFT_INDEFINITE;
+    *raised |= FLAG_INVALID;
+    *result = INDEFINITE;
     return true;
   }
   const bool a_nan = is_nan_kind(x.kind);
   const bool b_nan = is_nan_kind(y.kind);
   if (!a_nan && !b_nan) return false;
   if (x.kind == OperandKind::signaling_nan || y.kind == OperandKind::signaling_nan) {
-    *raised |= SOFT_INVALID;
+    *raised |= FLAG_INVALID;
   }
   SoftExtended chosen = a_nan ? a : b;
   if (a_nan && b_nan) {
@@ -74,4 +74,4 @@ bool decide_by_nan_operands(SoftExtended a, const Operand& x, SoftExtended b, co
   return true;
 }
 
-}  // namespace runtime
+}  // namespace softfloat
