@@ -7,22 +7,18 @@
 function(add_freestanding_program name)
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
   set(sources ${ARG_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/platform/freestanding_start.cpp)
-  foreach(library IN LISTS ARG_LIBRARIES)
-    get_target_property(directory ${library} SOURCE_DIR)
-    get_target_property(library_sources ${library} SOURCES)
-    foreach(source IN LISTS library_sources)
-      list(APPEND sources ${directory}/${source})
-    endforeach()
-  endforeach()
+  get_layer_sources(library_sources ${ARG_LIBRARIES})
+  list(APPEND sources ${library_sources})
 
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # What the libraries give their users, such as the choice of the extended back end.
+  # What each library is compiled with, its own settings as well as those it gives its
+  # users, such as the choice of the extended back end.
   foreach(library IN LISTS ARG_LIBRARIES)
     target_include_directories(${name} PRIVATE
-      $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+      $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${name} PRIVATE
-      $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_DEFINITIONS>)
+      $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
   endforeach()
   target_compile_definitions(${name} PRIVATE PLATFORM_SINGLE_THREADED SOFTFLOAT_SINGLE_THREADED)
   target_compile_options(${name} PRIVATE
