@@ -1,7 +1,7 @@
 // The real triangle_area run in a scratch directory, as a user runs it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/program_outcome.h"
@@ -81,7 +81,7 @@ TEST(Program, MalformedValueLeavesAnExistingOutputAsItWas) {
 TEST(Program, OutputThatCannotBeCreatedIsAccessDenied) {
   ScratchDir dir;
   dir.write("input.txt", lines({"0", "3", "0", "4", "0", "0"}));
-  ASSERT_EQ(mkdir(dir.file("output.txt").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file("output.txt")));
   const RunResult result = run_in(dir);
   EXPECT_EQ(result.exit_status, 5);
   EXPECT_TRUE(is_error_line(result.standard_output, 5));
@@ -89,7 +89,7 @@ TEST(Program, OutputThatCannotBeCreatedIsAccessDenied) {
 
 TEST(Program, InputThatIsADirectoryIsAccessDenied) {
   ScratchDir dir;
-  ASSERT_EQ(mkdir(dir.file("input.txt").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file("input.txt")));
   const RunResult result = run_in(dir);
   EXPECT_EQ(result.exit_status, 5);
   EXPECT_FALSE(dir.exists("output.txt"));
