@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/handler_record_windows.h"
+
 int main();
 
 namespace {
@@ -37,6 +39,8 @@ void __main() {
 
 // The system calls the entry point with the stack aligned only to 4 bytes.
 [[noreturn, gnu::force_align_arg_pointer]] void __stdcall start() {
+  platform::HandlerRecord record{};
+  platform::set_handler_record(&record);
   __main();
   ExitProcess(static_cast<UINT>(main()));
 }
