@@ -47,16 +47,17 @@ struct HeldCase {
   int status;  // the exit status; 0: the run goes on and ends normally
 };
 
-// The program opens both files with others allowed to read only, so a writer anywhere
-// refuses it, and its own read access is refused by an opener that shares nothing.
+// The program opens both files with others allowed to read only: a writer that holds
+// either file refuses it, and so does an opener that shares nothing; a reader that shares
+// writing does not.
 const HeldCase HELD_CASES[] = {
     {"output held for writing", "output.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
      32},
     {"input held for writing", "input.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, 32},
     {"input held for reading, sharing nothing", "input.txt", GENERIC_READ, 0, 32},
     {"input held for reading, sharing reads", "input.txt", GENERIC_READ, FILE_SHARE_READ, 0},
-    {"output held for reading, sharing everything", "output.txt", GENERIC_READ,
-     FILE_SHARE_READ | FILE_SHARE_WRITE, 32},
+    {"output held for reading, sharing writes", "output.txt", GENERIC_READ,
+     FILE_SHARE_READ | FILE_SHARE_WRITE, 0},
 };
 
 TEST(WindowsEnvironment, FileHeldByAnotherProcessIsASharingViolation) {
