@@ -1,8 +1,8 @@
 // Processor faults on Windows arrive as exceptions through the thread's chain of exception
 // handlers. The handler is linked in first at start-up, through the record in the entry
 // point's frame, so that it lies outside every handler linked in later and sees every
-// exception that none of them takes. It unwinds the frames inside its own, clears the x87
-// unit's pending exceptions, and hands the exception's code and address to the receiver,
+// exception that none of them takes. It clears the x87 unit's pending exceptions, unwinds
+// the frames inside its own, and hands the exception's code and address to the receiver,
 // which does not return. The codes are the system's own: no mapping is needed.
 #include "platform/handler_record_windows.h"
 #include "platform/processor_faults.h"
