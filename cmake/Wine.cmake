@@ -22,15 +22,18 @@ endif()
 set(TRIANGLE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # How long the server outlives its last client, in seconds.
 set(TRIANGLE_WINESERVER_PERSISTENCE 60)
-# Neither the .NET nor the HTML engine is offered for download when the prefix is made.
+# Neither the .NET nor the HTML engine is offered for download when the prefix is made;
+# a program's exception that no handler takes ends it with its code, as on a system
+# without a debugger, instead of starting Wine's.
 set(TRIANGLE_WINE_OVERRIDES "mscoree,mshtml=")
+set(TRIANGLE_WINE_RUN_OVERRIDES "${TRIANGLE_WINE_OVERRIDES};winedbg.exe=d")
 
 set(TRIANGLE_WINE_RUN ${CMAKE_BINARY_DIR}/wine/run)
 file(CONFIGURE OUTPUT ${TRIANGLE_WINE_RUN} @ONLY CONTENT [[#!/bin/sh
 # Runs a program of this build under Wine in the build's own prefix.
 export WINEPREFIX='@TRIANGLE_WINEPREFIX@'
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES='@TRIANGLE_WINE_OVERRIDES@'
+export WINEDLLOVERRIDES='@TRIANGLE_WINE_RUN_OVERRIDES@'
 # Starts the shared server unless one is already running for the prefix.
 '@TRIANGLE_WINESERVER@' -p@TRIANGLE_WINESERVER_PERSISTENCE@ 2>/dev/null
 exec '@TRIANGLE_WINE@' "$@"
