@@ -19,55 +19,76 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 RANDOM=1013
 
-token() {
-  case $((RANDOM % 12)) in
-    0) echo $((RANDOM % 100)) ;;
-    1) echo $((RANDOM * 2 - 32768)) ;;
-    2) echo $((46340 + RANDOM % 3 - 1)) ;;
-    3) echo $(((RANDOM << 16 | RANDOM) - 1073741824)) ;;
-    4) printf '$%X\n' $((RANDOM * 7)) ;;
-    5) printf '0x%x\n' $((RANDOM << 15 | RANDOM)) ;;
-    6) printf -- '-x%X\n' $((RANDOM % 4096)) ;;
-    7) echo "+$((RANDOM % 1000))" ;;
-    8) echo "$((RANDOM % 50))abc" ;;
-    9) echo "  $((RANDOM % 30000)) trailing words" ;;
-    10) echo "2147483647" ;;
-    *) echo $((RANDOM % 65536)) ;;
+# Appends one line of input, its token drawn from the kinds above, to `input`. Half the
+# tokens are plain values small enough that no square or sum wraps.
+add_line() {
+  local token
+  case $((RANDOM % 24)) in
+    0) token=$((RANDOM % 100)) ;;
+    1) token=$((RANDOM * 2 - 32768)) ;;
+    2) token=$((46340 + RANDOM % 3 - 1)) ;;
+    3) token=$(((RANDOM << 16 | RANDOM) - 1073741824)) ;;
+    4) printf -v token '$%X' $((RANDOM * 7)) ;;
+    5) printf -v token '0x%x' $((RANDOM << 15 | RANDOM)) ;;
+    6) printf -v token -- '-x%X' $((RANDOM % 4096)) ;;
+    7) token="+$((RANDOM % 1000))" ;;
+    8) token="$((RANDOM % 50))abc" ;;
+    9) token="  $((RANDOM % 30000)) trailing words" ;;
+    10) token=2147483647 ;;
+    *) token=$((RANDOM % 30000)) ;;
   esac
+  input+="$token"$'\r\n'
 }
 
-make_input() {
-  local lines=$((RANDOM % 8 == 0 ? RANDOM % 6 : 6))
-  for ((line = 0; line < lines; ++line)); do printf '%s\r\n' "$(token)"; done
-}
-
-# What one run leaves: its exit status, the message up to the location, output.txt's bytes.
-outcome() {
+# Runs one program in its directory; its exit status goes to the file "status".
+run_in() {
   local dir=$1
   shift
-  (cd "$dir" && "$@" > stdout 2> stderr)
-  local status=$?
-  printf 'status %s\nmessage %s\nstderr %s\n' "$status" "$(head -c 21 "$dir/stdout" | od -An -c)" \
-    "$(wc -c < "$dir/stderr")"
-  if [ -f "$dir/output.txt" ]; then od -An -tx1 "$dir/output.txt"; else echo "no output.txt"; fi
+  (cd "$dir" && "$@" > stdout 2> stderr; echo $? > status)
+}
+
+# The two runs left the same: status, message up to the location, no standard error, and
+# output.txt byte for byte or absent from both.
+same_outcome() {
+  cmp -s "$1/status" "$2/status" && cmp -s -n 21 "$1/stdout" "$2/stdout" &&
+    [ ! -s "$1/stderr" ] && [ ! -s "$2/stderr" ] &&
+    { cmp -s "$1/output.txt" "$2/output.txt" ||
+      { [ ! -e "$1/output.txt" ] && [ ! -e "$2/output.txt" ]; }; }
+}
+
+show() {
+  echo "  $1: status $(cat "$2/status"); standard output:"
+  od -An -c "$2/stdout"
+  if [ -e "$2/output.txt" ]; then
+    echo "  output.txt:"
+    od -An -c "$2/output.txt"
+  else
+    echo "  no output.txt"
+  fi
 }
 
 differences=0
+failed_runs=0
 for ((case = 1; case <= count; ++case)); do
-  input=$(make_input)
+  input=""
+  lines=$((RANDOM % 8 == 0 ? RANDOM % 6 : 6))
+  for ((line = 0; line < lines; ++line)); do add_line; done
   mkdir -p "$work/linux" "$work/windows"
   printf '%s' "$input" > "$work/linux/input.txt"
   printf '%s' "$input" > "$work/windows/input.txt"
-  expected=$(outcome "$work/linux" "$linux")
+  run_in "$work/linux" "$linux"
   # shellcheck disable=SC2086  # an empty runner runs the program directly
-  actual=$(outcome "$work/windows" $runner "$exe")
-  if [ "$expected" != "$actual" ]; then
+  run_in "$work/windows" $runner "$exe"
+  [ "$(cat "$work/linux/status")" = 0 ] || failed_runs=$((failed_runs + 1))
+  if ! same_outcome "$work/linux" "$work/windows"; then
     differences=$((differences + 1))
     echo "case $case differs; input:"
     printf '%s' "$input" | od -An -c
-    diff <(echo "$expected") <(echo "$actual")
+    show linux "$work/linux"
+    show windows "$work/windows"
   fi
   rm -rf "$work/linux" "$work/windows"
 done
-echo "$count random inputs compared, $differences differing"
+echo "$count random inputs compared ($failed_runs of them end with a run-time error)," \
+  "$differences differing"
 [ "$differences" -eq 0 ]
