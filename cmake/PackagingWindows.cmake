@@ -1,6 +1,6 @@
 # The zip of the Windows build: `cpack -G ZIP` in the build folder. It holds what
-# `cmake --install` puts under the prefix, side by side in one folder: the program, its
-# manual as plain text, the README and the licence.
+# `cmake --install` puts under the prefix, side by side in one folder: the program and the
+# trace program, the manual of each as plain text, the README and the licence.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME triangle_area)
 set(CPACK_PACKAGE_VENDOR "The triangle_area developers")
