@@ -1,9 +1,8 @@
 // The entry point of triangle_area linked without a C library: the kernel starts the
 // process here, with nothing set up but the stack. The run-time needs from a C library
-// only the memory routines that the compiler may call; they are here too. Nothing else
-// runs before main, so a run makes no system call that the program does not ask for.
-#include <cstddef>
-
+// only the memory routines that the compiler may call (platform/memory_routines.cpp).
+// Nothing else runs before main, so a run makes no system call that the program does not
+// ask for.
 #include "platform/linux_syscall.h"
 
 int main();
@@ -38,36 +37,6 @@ _start:
   hlt
   .size _start, . - _start
 )");
-
-void* memcpy(void* destination, const void* source, std::size_t count) {
-  auto* to = static_cast<unsigned char*>(destination);
-  const auto* from = static_cast<const unsigned char*>(source);
-  while (count-- > 0) *to++ = *from++;
-  return destination;
-}
-
-void* memmove(void* destination, const void* source, std::size_t count) {
-  auto* to = static_cast<unsigned char*>(destination);
-  const auto* from = static_cast<const unsigned char*>(source);
-  if (to < from) return memcpy(destination, source, count);
-  while (count-- > 0) to[count] = from[count];
-  return destination;
-}
-
-void* memset(void* destination, int byte, std::size_t count) {
-  auto* to = static_cast<unsigned char*>(destination);
-  while (count-- > 0) *to++ = static_cast<unsigned char>(byte);
-  return destination;
-}
-
-int memcmp(const void* left, const void* right, std::size_t count) {
-  const auto* a = static_cast<const unsigned char*>(left);
-  const auto* b = static_cast<const unsigned char*>(right);
-  for (; count > 0; --count, ++a, ++b) {
-    if (*a != *b) return *a < *b ? -1 : 1;
-  }
-  return 0;
-}
 
 // A pure virtual function called through a half-built object: a fault of the program.
 [[noreturn]] void __cxa_pure_virtual() { platform::kernel::sys_exit_group(255); }

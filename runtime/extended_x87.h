@@ -15,8 +15,9 @@ using Extended = long double;
 
 namespace x87 {
 // The memory image of a long double: the significand, then sign and exponent in one
-// 16-bit word, then padding up to the type's size.
-struct Image {
+// 16-bit word, then padding up to the type's size. Packed, since the Windows ABI aligns
+// the 64-bit significand to 8 bytes and would pad the image past a 12-byte long double.
+struct [[gnu::packed]] Image {
   std::uint64_t significand;
   std::uint16_t sign_exponent;
   unsigned char padding[sizeof(long double) - 10];

@@ -1,7 +1,7 @@
 // The real triangle_area run in a scratch directory, as a user runs it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/program_outcome.h"
@@ -37,6 +37,15 @@ const AreaCase AREA_CASES[] = {
     {"largest side", lines({"0", "46340", "0", "0", "0", "0"}), "    0.00\r\n"},
     {"extended arithmetic, not double", lines({"0", "31846", "0", "17381", "0", "25547"}),
      "539777674.66\r\n"},
+    {"hexadecimal forms", lines({"$0", "x3", "0", "0X4", "0x0", "-$0"}), "    6.00\r\n"},
+    {"control bytes and blank lines skipped, the rest of a line dropped",
+     "\t\x01 0\r\n\r\n\r\n 3 junk\r\n" + std::string(1, '\0') + "0\r\n4\r\n0\r\n0\r\n",
+     "    6.00\r\n"},
+    {"line feed alone ends a line", "0\n3\n0\n4\n0\n0\n", "    6.00\r\n"},
+    {"carriage return alone ends no line", "0\r3\r\n0\r\n4\r\n0\r\n0\r\n", "    0.00\r\n"},
+    {"end-of-file mark ends the input", "0\r\n3\r\n0\r\n4\x1a\r\n0\r\n5\r\n", "    6.00\r\n"},
+    {"only a token's first 32 bytes count",
+     lines({"0", "0000000000000000000000000000000003", "0", "4", "0", "0"}), "    0.00\r\n"},
 };
 
 TEST(Program, WritesTheAreaAndNothingElse) {
@@ -81,7 +90,7 @@ TEST(Program, MalformedValueLeavesAnExistingOutputAsItWas) {
 TEST(Program, OutputThatCannotBeCreatedIsAccessDenied) {
   ScratchDir dir;
   dir.write("input.txt", lines({"0", "3", "0", "4", "0", "0"}));
-  ASSERT_EQ(mkdir(dir.file("output.txt").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file("output.txt")));
   const RunResult result = run_in(dir);
   EXPECT_EQ(result.exit_status, 5);
   EXPECT_TRUE(is_error_line(result.standard_output, 5));
@@ -89,7 +98,7 @@ TEST(Program, OutputThatCannotBeCreatedIsAccessDenied) {
 
 TEST(Program, InputThatIsADirectoryIsAccessDenied) {
   ScratchDir dir;
-  ASSERT_EQ(mkdir(dir.file("input.txt").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.file("input.txt")));
   const RunResult result = run_in(dir);
   EXPECT_EQ(result.exit_status, 5);
   EXPECT_FALSE(dir.exists("output.txt"));

@@ -1,20 +1,16 @@
 // commit_fault NAME [before-frame]: starts the run-time as the program does, then commits
 // the fault NAME among the program's statements, or with "before-frame" straight after
 // start-up, before the statements' frame exists. For the tests of processor faults only.
-// The faults that take an instruction of the processor come from its own file.
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
+// The faults that take an instruction of the processor come from its own file, and those
+// that the system sends or reports from the system's.
 #include <cstdint>
 #include <cstring>
 
-#include "platform/os.h"
 #include "runtime/extended.h"
-#include "runtime/io_status.h"
 #include "runtime/processor_faults.h"
 #include "runtime/startup.h"
 #include "tests/runtime/fault_instructions.h"
+#include "tests/runtime/system_faults.h"
 #include "textio/text_channel.h"
 
 namespace {
@@ -58,20 +54,6 @@ void stack_overflow() {
   descend(&first);
 }
 
-void control_c() { kill(getpid(), SIGINT); }
-void segmentation_fault_sent() { kill(getpid(), SIGSEGV); }
-
-// The write to a pipe without reader fails with a number instead of ending the process.
-void broken_pipe() {
-  int ends[2];
-  if (pipe(ends) != 0) return;
-  close(ends[0]);
-  static constexpr std::uint8_t BYTE[] = {'x'};
-  platform::Os& os = platform::os();
-  if (!os.write(ends[1], BYTE, sizeof BYTE)) runtime::set_io_status(os.last_error());
-  textio::check_io_status();
-}
-
 using fault_instructions::NamedFault;
 
 constexpr NamedFault FAULTS[] = {
@@ -82,19 +64,7 @@ constexpr NamedFault FAULTS[] = {
     {"float-underflow", float_underflow},
     {"float-denormal-operand", float_denormal_operand},
     {"stack-overflow", stack_overflow},
-    {"control-c", control_c},
-    {"sigsegv-sent", segmentation_fault_sent},
-    {"broken-pipe", broken_pipe},
 };
-
-// The main stack may be unlimited where the tests run; the overflow must come soon.
-void limit_stack() {
-  constexpr rlim_t STACK_LIMIT = 8 << 20;
-  rlimit limit;
-  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur <= STACK_LIMIT) return;
-  limit.rlim_cur = STACK_LIMIT;
-  setrlimit(RLIMIT_STACK, &limit);
-}
 
 }  // namespace
 
@@ -109,10 +79,14 @@ int main(int argc, char** argv) {
     const NamedFault& fault = fault_instructions::INSTRUCTION_FAULTS[i];
     if (std::strcmp(argv[1], fault.name) == 0) chosen = fault.commit;
   }
+  for (int i = 0; i < system_faults::SYSTEM_FAULT_COUNT; ++i) {
+    const NamedFault& fault = system_faults::SYSTEM_FAULTS[i];
+    if (std::strcmp(argv[1], fault.name) == 0) chosen = fault.commit;
+  }
   if (chosen == nullptr) return USAGE;
   const bool before_frame = argc > 2 && std::strcmp(argv[2], "before-frame") == 0;
   const bool after_removal = argc > 2 && std::strcmp(argv[2], "after-removal") == 0;
-  limit_stack();
+  system_faults::limit_stack();
 
   runtime::start_up(textio::start_up);
   if (before_frame) chosen();
