@@ -6,7 +6,8 @@
 # itself asks of the kernel.
 function(add_freestanding_program name)
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
-  set(sources ${ARG_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/platform/freestanding_start.cpp)
+  set(sources ${ARG_UNPARSED_ARGUMENTS} ${PROJECT_SOURCE_DIR}/platform/freestanding_start.cpp
+    ${PROJECT_SOURCE_DIR}/platform/arch/${TRIANGLE_ARCH}/process_entry.cpp)
   foreach(library IN LISTS ARG_LIBRARIES)
     get_target_property(directory ${library} SOURCE_DIR)
     get_target_property(library_sources ${library} SOURCES)
