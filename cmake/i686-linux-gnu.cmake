@@ -14,10 +14,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The programs linked with the C library load it from the cross compiler's own copy, so
-# that they run without the machine's 32-bit libraries installed.
-set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "-Wl,--dynamic-linker=${TRIANGLE_I686_SYSROOT}/lib/ld-linux.so.2 -Wl,-rpath,${TRIANGLE_I686_SYSROOT}/lib")
+# The programs linked with the C library find the cross compiler's own copy of it in the
+# build tree (an installed program has no such path); the loader is the system's 32-bit
+# one, /lib/ld-linux.so.2 (libc6:i386), or the sysroot's under qemu-i386.
+set(CMAKE_BUILD_RPATH ${TRIANGLE_I686_SYSROOT}/lib)
 
 # An x86-64 kernel runs 32-bit programs unless its 32-bit emulation is off, as it is in
 # some virtual machines; there every program of the build runs under qemu-i386 instead,
@@ -38,6 +38,6 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_IN_TRY_COMPILE)
   endif()
   if(NOT TRIANGLE_I686_RUNS_NATIVELY)
     message(STATUS "This kernel runs no 32-bit x86 programs: the tests run under qemu-i386")
-    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-i386)
+    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-i386 -L ${TRIANGLE_I686_SYSROOT})
   endif()
 endif()
