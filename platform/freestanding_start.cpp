@@ -1,8 +1,8 @@
-// The entry point of triangle_area linked without a C library: the kernel starts the
-// process here, with nothing set up but the stack. The run-time needs from a C library
-// only the memory routines that the compiler may call (platform/memory_routines.cpp).
-// Nothing else runs before main, so a run makes no system call that the program does not
-// ask for.
+// The start of triangle_area linked without a C library: the processor's entry point
+// (platform/arch/<processor>/process_entry.cpp), which the kernel starts with nothing set
+// up but the stack, calls start_program. The run-time needs from a C library only the
+// memory routines that the compiler may call (platform/memory_routines.cpp). Nothing else
+// runs before main, so a run makes no system call that the program does not ask for.
 #include "platform/linux_syscall.h"
 
 int main();
@@ -19,24 +19,12 @@ extern "C" {
 extern const InitFunction __init_array_start[] __attribute__((weak, visibility("hidden")));
 extern const InitFunction __init_array_end[] __attribute__((weak, visibility("hidden")));
 
+// Called by the entry point with the stack aligned as for any call.
 [[noreturn]] void start_program() {
   for (const InitFunction* init = __init_array_start; init != __init_array_end; ++init) (*init)();
   platform::kernel::sys_exit_group(main());
 }
 
-// The kernel leaves the stack 16-byte aligned with argc on top; the call below pushes the
-// return address as a normal call would, so start_program sees the usual alignment.
-asm(R"(
-  .text
-  .global _start
-  .type _start, @function
-_start:
-  xor %ebp, %ebp
-  and $-16, %rsp
-  call start_program
-  hlt
-  .size _start, . - _start
-)");
 
 // A pure virtual function called through a half-built object: a fault of the program.
 [[noreturn]] void __cxa_pure_virtual() { platform::kernel::sys_exit_group(255); }

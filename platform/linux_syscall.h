@@ -4,6 +4,7 @@
 // value >= 0, or -errno. What differs between processors (the instruction, the numbers of
 // the table, the kernel's struct stat, how a file is opened) comes from the header of the
 // processor's own folder, platform/arch/<processor>/, which the build puts on the path.
+#include <cstddef>
 #include <cstdint>
 
 #include "linux_syscall_arch.h"
@@ -42,7 +43,7 @@ struct KernelSignalAction {
 struct KernelSignalStack {
   void* base;
   int flags;
-  std::uint64_t size;
+  std::size_t size;  // the kernel's size_t: 32 bits on a 32-bit processor
 };
 
 constexpr SignalSet signal_bit(int signal) { return SignalSet{1} << (signal - 1); }

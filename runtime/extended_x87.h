@@ -58,7 +58,10 @@ inline std::uint64_t round_to_uint64(Extended x) {
 }
 
 // Rounds an extended value to double: the store of a named result. The volatile store
-// keeps the compiler from carrying the value on in extended precision.
+// keeps the compiler from carrying the value on in extended precision: on 32-bit x86,
+// where double arithmetic is the x87 unit's as well, a conversion alone may leave the
+// value in its 80-bit register, and a double returned in st(0) is only as rounded as the
+// value loaded there. Read back from memory, the result is the double itself.
 [[gnu::always_inline]] inline double store_double(Extended x) {
   volatile double stored = static_cast<double>(x);
   return stored;

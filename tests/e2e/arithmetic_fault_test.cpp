@@ -40,6 +40,8 @@ RunResult run_with(const ScratchDir& dir, const char* input) {
 }
 
 TEST(ArithmeticFault, SquareRootOfNegativeEndsWith207AndLeavesOutputAlone) {
+  const std::string reason = test_support::arithmetic_faults_unavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
   for (const FaultingInput& c : FAULTING_INPUTS) {
     SCOPED_TRACE(testing::Message() << c.name << (c.output_before ? ", output exists" : ""));
     const ScratchDir dir;
@@ -59,6 +61,8 @@ TEST(ArithmeticFault, SquareRootOfNegativeEndsWith207AndLeavesOutputAlone) {
 }
 
 TEST(ArithmeticFault, LocationIsTheFaultingSquareRoot) {
+  const std::string reason = test_support::arithmetic_faults_unavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
   const ScratchDir first_root;
   const ScratchDir area_root;
   const std::string first = run_with(first_root, NEGATIVE_SIDE_SQUARE).standard_output;

@@ -138,7 +138,8 @@ TEST_F(CallProfile, SuccessfulRunOpensReadsWritesAndClosesOnlyWhatItMust) {
         << open_input.line;
     const std::string input = open_input.result;
     // One look at the file type, to refuse a directory, and no more.
-    if (at < profile.program.size() && profile.program[at].name == "fstat") {
+    if (at < profile.program.size() &&
+        profile.program[at].name == test_support::file_status_call()) {
       EXPECT_EQ(first_argument(next()), input);
     }
     for (const std::string& got : c.reads) {
@@ -156,7 +157,8 @@ TEST_F(CallProfile, SuccessfulRunOpensReadsWritesAndClosesOnlyWhatItMust) {
       EXPECT_TRUE(has_flag(open_output, flag)) << flag << " in " << open_output.line;
     }
     const std::string output = open_output.result;
-    if (at < profile.program.size() && profile.program[at].name == "fstat") {
+    if (at < profile.program.size() &&
+        profile.program[at].name == test_support::file_status_call()) {
       EXPECT_EQ(first_argument(next()), output);  // a character device flushes each line
     }
 
@@ -183,7 +185,10 @@ TEST_F(CallProfile, FailingRunWritesTheMessageInTwoWritesAndNothingElse) {
   };
   const FailingCase cases[] = {
       {"missing input", false, 2, {"open", "write", "write"}},
-      {"invalid number", true, 106, {"open", "fstat", "read", "write", "write"}},
+      {"invalid number",
+       true,
+       106,
+       {"open", test_support::file_status_call(), "read", "write", "write"}},
   };
   for (const FailingCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -113,7 +113,7 @@ std::vector<ProgramCall> file_calls_of_a_normal_run(const std::vector<Syscall>& 
     } else if (call.name == "open" && call.arguments.rfind("\"output.txt\"", 0) == 0) {
       part = Part::open_output;
       output_fd = call.result;
-    } else if (call.name == "fstat") {
+    } else if (call.name == test_support::file_status_call()) {
       part = fd == input_fd ? Part::check_input : Part::check_output;
     } else if (call.name == "read") {
       part = Part::read_input;

@@ -46,6 +46,23 @@ const AreaCase AREA_CASES[] = {
     {"end-of-file mark ends the input", "0\r\n3\r\n0\r\n4\x1a\r\n0\r\n5\r\n", "    6.00\r\n"},
     {"only a token's first 32 bytes count",
      lines({"0", "0000000000000000000000000000000003", "0", "4", "0", "0"}), "    0.00\r\n"},
+    // Each named result rounded to double at its store: kept in extended precision, as a
+    // 32-bit x86 build may keep a value in a register, the one named changes the last
+    // digit (from tools/find_unstored_results.py).
+    {"side1 stored",
+     lines({"34206", "1609540518", "1344185784", "872623522", "-613767204", "-85299090"}),
+     "17234545.69\r\n"},
+    {"side2 stored",
+     lines({"324443850", "22628", "1581048566", "43154", "-1987151197", "-477500532"}),
+     "468267770.18\r\n"},
+    {"side3 stored",
+     lines({"5418", "909348110", "11096", "-238778025", "-1083269910", "-899748608"}),
+     "334478980.95\r\n"},
+    {"half_perimeter stored",
+     lines({"34720", "-1619938651", "10057", "659178681", "3352", "17416"}), "486425654.99\r\n"},
+    {"area stored, and side3",
+     lines({"642220137", "1375009429", "-1126059545", "-287132620", "-213711257", "63743"}),
+     "655508011.50\r\n"},
 };
 
 TEST(Program, WritesTheAreaAndNothingElse) {

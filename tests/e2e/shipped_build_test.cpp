@@ -23,10 +23,11 @@ TEST(ShippedBuild, MakesOnlyTheCallsOfTheRun) {
 
   std::vector<std::string> names;
   for (const test_support::Syscall& call : traced.calls) names.push_back(call.name);
+  const std::string& fstat = test_support::file_status_call();
   const std::vector<std::string> expected = {
       "execve",       "sigaltstack",  "rt_sigaction", "rt_sigaction", "rt_sigaction",
       "rt_sigaction", "rt_sigaction", "rt_sigaction", "rt_sigaction", "rt_sigaction",
-      "open",         "fstat",        "read",         "open",         "fstat",
+      "open",         fstat,          "read",         "open",         fstat,
       "close",        "write",        "close",        "exit_group"};
   EXPECT_EQ(names, expected);
 }

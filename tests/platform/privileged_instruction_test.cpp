@@ -15,6 +15,8 @@ struct InstructionCase {
 };
 
 constexpr std::uint8_t PAD = 0xCC;
+// 40-4F are REX prefixes in 64-bit code, INC and DEC in 32-bit code.
+constexpr bool REX_PREFIXES = sizeof(void*) == 8;
 
 constexpr InstructionCase INSTRUCTION_CASES[] = {
     {"hlt", {0xF4, PAD}, true},
@@ -25,7 +27,8 @@ constexpr InstructionCase INSTRUCTION_CASES[] = {
     {"rep outsb", {0xF3, 0x6E, PAD}, true},
     {"wrmsr", {0x0F, 0x30, PAD}, true},
     {"mov cr0, rax", {0x0F, 0x22, 0xC0, PAD}, true},
-    {"mov r8, cr3", {0x41, 0x0F, 0x20, 0xD8, PAD}, true},
+    {"mov r8, cr3; in 32-bit code inc ecx", {0x41, 0x0F, 0x20, 0xD8, PAD}, REX_PREFIXES},
+    {"hlt behind REX.W; in 32-bit code dec eax", {0x48, 0xF4, PAD}, REX_PREFIXES},
     {"lgdt [rax]", {0x0F, 0x01, 0x10, PAD}, true},
     {"invlpg [rax]", {0x0F, 0x01, 0x38, PAD}, true},
     {"swapgs", {0x0F, 0x01, 0xF8, PAD}, true},

@@ -12,7 +12,16 @@
 
 namespace {
 
-constexpr std::uintptr_t STACK_POINTER = 0x7FFD'1234'5000;
+// Addresses where the kernel would put the stack and the program's data, in 64-bit and in
+// 32-bit processes.
+constexpr bool WIDE_ADDRESSES = sizeof(void*) == 8;
+constexpr auto STACK_POINTER =
+    static_cast<std::uintptr_t>(WIDE_ADDRESSES ? 0x7FFD'1234'5000 : 0xFFD1'5000);
+constexpr auto DATA_PAGE =
+    static_cast<std::uintptr_t>(WIDE_ADDRESSES ? 0x5555'0000'1000 : 0x0805'1000);
+// A write of code below the stack pointer: x86-64 code writes into its red zone of 128
+// bytes, 32-bit x86 code only by its pushes.
+constexpr std::uintptr_t WRITE_BELOW = WIDE_ADDRESSES ? 128 : 32;
 // Where a fault counts as the end of the stack: from as far below the stack pointer as
 // the processor's code writes, up to the top of a frame of 1 MiB above it.
 constexpr std::uintptr_t STACK_WINDOW_START =
@@ -45,11 +54,11 @@ constexpr SignalCase SIGNAL_CASES[] = {
     {"SIGFPE sent by raise", SIGFPE, SI_TKILL, 0, nullptr, 0, 255},
 
     {"null pointer", SIGSEGV, SEGV_MAPERR, 0, nullptr, 0xC0000005, 216},
-    {"write to read-only page", SIGSEGV, SEGV_ACCERR, 0x5555'0000'1000, nullptr, 0xC0000005, 216},
+    {"write to read-only page", SIGSEGV, SEGV_ACCERR, DATA_PAGE, nullptr, 0xC0000005, 216},
     {"call at the end of the stack", SIGSEGV, SEGV_MAPERR, STACK_POINTER - 8, nullptr, 0xC00000FD,
      202},
-    {"red zone at the end of the stack", SIGSEGV, SEGV_MAPERR, STACK_POINTER - 128, nullptr,
-     0xC00000FD, 202},
+    {"red zone or push at the end of the stack", SIGSEGV, SEGV_MAPERR, STACK_POINTER - WRITE_BELOW,
+     nullptr, 0xC00000FD, 202},
     {"new frame at the end of the stack", SIGSEGV, SEGV_ACCERR, STACK_POINTER + 0x4000, nullptr,
      0xC00000FD, 202},
     {"lowest write below the stack pointer", SIGSEGV, SEGV_MAPERR, STACK_WINDOW_START, nullptr,
@@ -96,7 +105,7 @@ TEST(SignalFaults, MapOntoRunErrorNumbersByMeaning) {
 }
 
 TEST(SignalFaults, GeneralProtectionFaultOfAPrivilegedInstructionIs218) {
-  if (std::string(TEST_PROCESSOR) != "x86_64") {
+  if (std::string(TEST_PROCESSOR_FAMILY) != "x86") {
     GTEST_SKIP() << "only x86 reports a privileged instruction as a general-protection fault";
   }
   const platform::SignalReport report = {SIGSEGV, SI_KERNEL, 0, STACK_POINTER, HLT};

@@ -58,9 +58,13 @@ std::string traced_output(const std::string& trace) {
   return unquoted(trace.substr(value, trace.find('\n', value) - value));
 }
 
+constexpr int INVALID_OPERATION = 207;
+
 TEST(Trace, PrintsTheStepsOfAnExactModelOfTheRun) {
+  const std::string no_faults = test_support::arithmetic_faults_unavailable();
   for (const trace_test::GeneratedTrace& c : trace_test::GENERATED_TRACES) {
     SCOPED_TRACE(c.name);
+    if (c.number == INVALID_OPERATION && !no_faults.empty()) continue;
     const ScratchDir dir;
     if (c.has_input) dir.write("input.txt", std::string(c.input));
     dir.write("output.txt", EARLIER_OUTPUT);
@@ -104,6 +108,9 @@ std::string random_value_line(std::mt19937& random) {
 }
 
 TEST(Trace, EndsAsTheProgramAndItsFinalTextIsTheProgramsOutput) {
+  // Some random inputs end with 207, which both programs must meet.
+  const std::string reason = test_support::arithmetic_faults_unavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
   std::mt19937 random(20261216);
   // Each case runs two processes; through an emulator they cost far more.
   const int cases = test_support::emulator_command().empty() ? 300 : 120;

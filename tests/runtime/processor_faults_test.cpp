@@ -19,20 +19,29 @@ struct FaultRun {
   const char* fault;
   int number;            // the exit status; 0: the run goes on and ends normally
   bool in_program_code;  // the location is an instruction of the executable itself
-  const char* x86_only;  // why the row holds on x86-64 only; nullptr: on every processor
+  const char* x86_only;  // why the row holds on x86 only; nullptr: on every processor
+  // Empty where the row holds, else why not; nullptr: wherever x86_only allows.
+  std::string (*unavailable)() = nullptr;
 };
 
 constexpr char NO_DIVIDE_TRAP[] = "an AArch64 integer division by zero gives 0 and no fault";
 constexpr char X86_PRIVILEGED[] =
     "an x86 instruction; AArch64 reports its privileged ones as undefined instructions";
+constexpr char X86_SEGMENTS[] = "an x86 instruction; AArch64 has no segment registers";
+
+std::string non_canonical_unavailable() {
+  return sizeof(void*) < 8 ? "every 32-bit address is canonical" : "";
+}
+using test_support::arithmetic_faults_unavailable;
 
 constexpr FaultRun FAULT_RUNS[] = {
     {"integer-divide-by-zero", 200, true, NO_DIVIDE_TRAP},
-    {"float-divide-by-zero", 200, true, nullptr},
-    {"float-overflow", 205, true, nullptr},
-    {"float-invalid-operation", 207, true, nullptr},
+    {"float-divide-by-zero", 200, true, nullptr, arithmetic_faults_unavailable},
+    {"float-overflow", 205, true, nullptr, arithmetic_faults_unavailable},
+    {"float-invalid-operation", 207, true, nullptr, arithmetic_faults_unavailable},
     {"access-violation", 216, true, nullptr},
-    {"non-canonical-access", 216, true, nullptr},
+    {"non-canonical-access", 216, true, nullptr, non_canonical_unavailable},
+    {"bad-segment-load", 216, true, X86_SEGMENTS},
     {"stack-overflow", 202, true, nullptr},
     {"illegal-instruction", 255, true, nullptr},
     {"hlt", 218, true, X86_PRIVILEGED},
@@ -80,8 +89,11 @@ class EachFault : public testing::TestWithParam<FaultRun> {};
 
 TEST_P(EachFault, EndsTheRunWithItsNumber) {
   const FaultRun& run = GetParam();
-  if (run.x86_only != nullptr && std::string(TEST_PROCESSOR) != "x86_64") {
+  if (run.x86_only != nullptr && std::string(TEST_PROCESSOR_FAMILY) != "x86") {
     GTEST_SKIP() << run.x86_only;
+  }
+  if (const std::string reason = run.unavailable ? run.unavailable() : ""; !reason.empty()) {
+    GTEST_SKIP() << reason;
   }
   const RunResult result = commit(run.fault);
 
@@ -106,6 +118,8 @@ std::string fault_name(const testing::TestParamInfo<FaultRun>& info) {
 INSTANTIATE_TEST_SUITE_P(ProcessorFaults, EachFault, testing::ValuesIn(FAULT_RUNS), fault_name);
 
 TEST(ProcessorFaults, FaultBeforeTheStatementsEndsTheRunFromTheHandler) {
+  const std::string reason = arithmetic_faults_unavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
   const RunResult result = commit("float-invalid-operation", "before-frame");
 
   EXPECT_EQ(result.exit_status, 207);

@@ -192,6 +192,13 @@ const std::vector<std::string>& emulator_command() {
   return words;
 }
 
+std::string arithmetic_faults_unavailable() {
+  if (std::string(TEST_PROCESSOR) == "i686" && !emulator_command().empty()) {
+    return "qemu-i386 never raises the x87 unit's unmasked exceptions";
+  }
+  return "";
+}
+
 RunResult run_binary(const std::string& binary, const std::string& directory,
                      const RunOptions& options) {
   std::vector<std::string> command = emulator_command();

@@ -59,6 +59,11 @@ RunResult run_host_tool(const std::string& tool, const std::string& directory,
 // options, or nothing where the programs run natively. For a host tool that starts one.
 const std::vector<std::string>& emulator_command();
 
+// Empty when a program of this build meets the floating-point faults of the run's control
+// word; otherwise the reason it does not. qemu-i386 computes as if the x87 unit's
+// exceptions were all masked, whatever the control word says.
+std::string arithmetic_faults_unavailable();
+
 // The real triangle_area under test.
 const std::string& triangle_area_path();
 

@@ -47,6 +47,11 @@ std::vector<Syscall> parse_record(const std::string& path) {
 
 }  // namespace
 
+const std::string& file_status_call() {
+  static const std::string name = std::string(TEST_PROCESSOR) == "i686" ? "fstat64" : "fstat";
+  return name;
+}
+
 std::string syscall_tampering_unavailable() {
   static const std::string reason = [] {
     if (!emulator_command().empty()) {

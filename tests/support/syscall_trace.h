@@ -22,6 +22,10 @@ struct TracedRun {
   std::vector<Syscall> calls;
 };
 
+// The name strace gives the call that looks at a file's type: fstat, or on 32-bit x86
+// fstat64, the one whose inode numbers and sizes never overflow.
+const std::string& file_status_call();
+
 // Empty when strace is installed and may trace and tamper here; otherwise the reason.
 std::string syscall_tampering_unavailable();
 

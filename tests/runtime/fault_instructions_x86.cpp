@@ -1,3 +1,4 @@
+// The faults of x86 instructions, in 64-bit and in 32-bit code.
 #include <cstdint>
 
 #include "tests/runtime/fault_instructions.h"
@@ -23,8 +24,18 @@ void store_through(std::uintptr_t address) {
 
 void access_violation() { store_through(0); }
 
-// A general-protection fault that is no privileged instruction.
+#if defined(__x86_64__)
+// A general-protection fault that is no privileged instruction. 32-bit code has no
+// address that is not canonical.
 void non_canonical_access() { store_through(0x8000'0000'0000'0000); }
+#endif
+
+// A general-protection fault of an ordinary instruction in either mode: a data segment
+// register loaded with a selector of a local descriptor table that the process lacks.
+void bad_segment_load() {
+  constexpr std::uint16_t MISSING_SELECTOR = 0xFFFF;
+  asm volatile("movw %w0, %%ds" : : "r"(MISSING_SELECTOR));
+}
 
 void illegal_instruction() { asm volatile("ud2"); }
 void halt() { asm volatile("hlt"); }
@@ -35,7 +46,10 @@ void clear_interrupts() { asm volatile("cli"); }
 const NamedFault INSTRUCTION_FAULTS[] = {
     {"integer-divide-by-zero", integer_divide_by_zero},
     {"access-violation", access_violation},
+#if defined(__x86_64__)
     {"non-canonical-access", non_canonical_access},
+#endif
+    {"bad-segment-load", bad_segment_load},
     {"illegal-instruction", illegal_instruction},
     {"hlt", halt},
     {"cli", clear_interrupts},

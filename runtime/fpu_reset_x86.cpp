@@ -1,5 +1,5 @@
-// The x87 unit's reset, on x86-64 whichever back end computes: the unit is there, and
-// its control word is the run's.
+// The x87 unit's reset, on either x86 processor whichever back end computes: the unit is
+// there, and its control word is the run's.
 #include "runtime/fpu_environment.h"
 
 namespace runtime {

@@ -1,0 +1,14 @@
+// The entry point of a program linked without a C library, on 32-bit x86. GCC compiles
+// for a stack 16-byte aligned at every call; the i386 ABI promises only 4 bytes at the
+// entry, so the entry aligns the stack itself before the call pushes the return address.
+asm(R"(
+  .text
+  .global _start
+  .type _start, @function
+_start:
+  xorl %ebp, %ebp
+  andl $-16, %esp
+  call start_program
+  hlt
+  .size _start, . - _start
+)");
