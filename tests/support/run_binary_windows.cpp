@@ -207,4 +207,8 @@ const std::string& triangle_area_path() {
   return path;
 }
 
+// Wine runs the exe on the processor itself, whose x87 unit raises what the run's control
+// word unmasks.
+std::string arithmetic_faults_unavailable() { return ""; }
+
 }  // namespace test_support
