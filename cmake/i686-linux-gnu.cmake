@@ -1,6 +1,6 @@
-# Cross build for 32-bit x86 Linux with Debian's cross compiler (g++-i686-linux-gnu). The
-# programs run directly on an x86-64 kernel, so no emulator is named: CTest runs them as
-# they are.
+# Cross build for 32-bit x86 Linux with Debian's cross compiler (g++-i686-linux-gnu). On an
+# x86-64 kernel that runs 32-bit code the programs run directly, so no emulator is named:
+# CTest runs them as they are.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -20,8 +20,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_BUILD_RPATH ${TRIANGLE_I686_SYSROOT}/lib)
 
 # An x86-64 kernel runs 32-bit programs unless its 32-bit emulation is off, as it is in
-# some virtual machines; there every program of the build runs under qemu-i386 instead,
-# and the tests that trace system calls skip. One static program, run once, tells.
+# some virtual machines. One static program, run once, tells. Where it does not run, the
+# tests run in an emulated 32-bit machine (tools/i386-machine: qemu-system-i386 with a
+# Debian i386 guest, a real 32-bit kernel), which the configure step makes ready;
+# TRIANGLE_I686_EMULATOR=qemu-user, or a machine that cannot be made, gives qemu-i386
+# instead, under which the tests that trace system calls skip.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_IN_TRY_COMPILE)
   if(NOT DEFINED CACHE{TRIANGLE_I686_RUNS_NATIVELY})
     set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/i686_probe)
@@ -37,7 +40,33 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_IN_TRY_COMPILE)
     set(TRIANGLE_I686_RUNS_NATIVELY ${native} CACHE INTERNAL "The kernel runs 32-bit x86 programs")
   endif()
   if(NOT TRIANGLE_I686_RUNS_NATIVELY)
-    message(STATUS "This kernel runs no 32-bit x86 programs: the tests run under qemu-i386")
-    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-i386 -L ${TRIANGLE_I686_SYSROOT})
+    set(TRIANGLE_I686_EMULATOR machine CACHE STRING
+      "What runs the tests where the kernel runs no 32-bit programs: machine or qemu-user")
+    set_property(CACHE TRIANGLE_I686_EMULATOR PROPERTY STRINGS machine qemu-user)
+    set(TRIANGLE_I686_QEMU_USER /usr/bin/qemu-i386 -L ${TRIANGLE_I686_SYSROOT})
+    set(machine_run ${CMAKE_CURRENT_LIST_DIR}/../tools/i386-machine/run)
+    cmake_path(NORMAL_PATH machine_run)
+    if(TRIANGLE_I686_EMULATOR STREQUAL "machine")
+      message(STATUS "This kernel runs no 32-bit x86 programs: making the emulated machine ready")
+      execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tools/i386-machine/start
+                      RESULT_VARIABLE started)
+      if(NOT started EQUAL 0)
+        message(WARNING "The emulated 32-bit machine could not be started (see above): "
+                        "the tests run under qemu-i386")
+        set(TRIANGLE_I686_EMULATOR qemu-user CACHE STRING "" FORCE)
+      endif()
+    endif()
+    if(TRIANGLE_I686_EMULATOR STREQUAL "machine")
+      message(STATUS "The tests run in the emulated 32-bit machine: ${machine_run}")
+      set(CMAKE_CROSSCOMPILING_EMULATOR ${machine_run})
+      # The test executables themselves run in the guest, and start the programs there.
+      set(TRIANGLE_TESTS_RUN_IN_MACHINE ON)
+      set(TRIANGLE_X87_FAULTS_UNAVAILABLE
+        "qemu-system-i386 raises a pending x87 exception only at an explicit fwait, never at the store")
+    else()
+      message(STATUS "This kernel runs no 32-bit x86 programs: the tests run under qemu-i386")
+      set(CMAKE_CROSSCOMPILING_EMULATOR ${TRIANGLE_I686_QEMU_USER})
+      set(TRIANGLE_X87_FAULTS_UNAVAILABLE "qemu-i386 never raises the x87 unit's unmasked exceptions")
+    endif()
   endif()
 endif()

@@ -11,10 +11,12 @@
 # it is put on PATH as triangle_area, as an installed program would be.
 set -eu
 
-# Set where the program runs without the floating-point faults, which some inputs need.
+# Set where the program runs without the floating-point faults: no input then wraps its
+# squares, since those end with 207 only where the x87 unit faults at the store.
+wrapping=1
 if [ -n "${TRIANGLE_NO_ARITHMETIC_FAULTS:-}" ]; then
-  echo "SKIPPED: $TRIANGLE_NO_ARITHMETIC_FAULTS"
-  exit 0
+  echo "no squares that wrap: $TRIANGLE_NO_ARITHMETIC_FAULTS"
+  wrapping=0
 fi
 
 scratch=$1
@@ -50,7 +52,7 @@ fail() {
 # triangles, hexadecimal values, empty files (area 0), malformed numbers (106) and
 # differences whose squares wrap to a negative sum (207); some directories hold an
 # output.txt already, which a failure must leave as it was.
-awk -v root="$scratch/runs" -v count="$count" '
+awk -v root="$scratch/runs" -v count="$count" -v wrapping="$wrapping" '
   function next_value(range) { seed = (seed * 16807) % 2147483647; return seed % range }
   function directory(i) { return sprintf("%s/batch %02d/case-%03d", root, i % 12, i) }
   BEGIN {
@@ -63,7 +65,7 @@ awk -v root="$scratch/runs" -v count="$count" '
       input = dir "/input.txt"
       if (i % 17 == 5) {
         printf "" > input
-      } else if (i % 11 == 3) {
+      } else if (wrapping && i % 11 == 3) {
         printf "0\r\n40000\r\n0\r\n40000\r\n0\r\n0\r\n" > input
       } else if (i % 7 == 2) {
         printf "0\r\n3\r\n12abc\r\n4\r\n0\r\n0\r\n" > input
@@ -117,7 +119,7 @@ cmp -s "$scratch/expected-failed-directories" "$scratch/sequential-failures" ||
     "$(diff "$scratch/expected-failed-directories" "$scratch/sequential-failures")"
 
 # Every kind of input above gave its outcome at least once.
-for status in 106 207; do
+for status in 106 $([ "$wrapping" -eq 0 ] || echo 207); do
   grep -q "^$status " "$scratch/expected-failures" || fail "no single run ended with $status"
 done
 [ "$(grep -c . "$scratch/expected-failures")" -lt $((count / 2)) ] || fail "most single runs failed"

@@ -149,6 +149,9 @@ TEST(ProcessorFaults, RemovedHandlerLeavesFloatingPointFaultsToTheSystem) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's own fault handlers were installed before ours";
 #endif
+  if (const std::string reason = arithmetic_faults_unavailable(); !reason.empty()) {
+    GTEST_SKIP() << reason;
+  }
   if (!test_support::emulator_command().empty()) {
     GTEST_SKIP() << "qemu-user itself crashes when a handler raises SIGFPE again";
   }

@@ -188,16 +188,14 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
 }  // namespace
 
 const std::vector<std::string>& emulator_command() {
-  static const std::vector<std::string> words = split_words(TARGET_EMULATOR);
+  static const std::vector<std::string> words = [] {
+    const char* from_environment = std::getenv("TRIANGLE_PROGRAM_EMULATOR");
+    return split_words(from_environment != nullptr ? from_environment : TARGET_EMULATOR);
+  }();
   return words;
 }
 
-std::string arithmetic_faults_unavailable() {
-  if (std::string(TEST_PROCESSOR) == "i686" && !emulator_command().empty()) {
-    return "qemu-i386 never raises the x87 unit's unmasked exceptions";
-  }
-  return "";
-}
+std::string arithmetic_faults_unavailable() { return X87_FAULTS_UNAVAILABLE; }
 
 RunResult run_binary(const std::string& binary, const std::string& directory,
                      const RunOptions& options) {

@@ -56,12 +56,15 @@ RunResult run_host_tool(const std::string& tool, const std::string& directory,
                         const RunOptions& options = {});
 
 // The words that run a program of this build ahead of its own: the emulator and its
-// options, or nothing where the programs run natively. For a host tool that starts one.
+// options, or nothing where the programs run natively or the test itself runs in the
+// emulated machine. TRIANGLE_PROGRAM_EMULATOR in the environment, if set, gives them
+// instead. For a host tool that starts one.
 const std::vector<std::string>& emulator_command();
 
 // Empty when a program of this build meets the floating-point faults of the run's control
 // word; otherwise the reason it does not. qemu-i386 computes as if the x87 unit's
-// exceptions were all masked, whatever the control word says.
+// exceptions were all masked, whatever the control word says; qemu-system-i386 raises a
+// pending one only at an explicit fwait, not at the store that would meet it.
 std::string arithmetic_faults_unavailable();
 
 // The real triangle_area under test.

@@ -215,11 +215,16 @@ def answers(limit):
     return False
 
 
-def make_image():
+def make_image(quiet):
+    """The boot and root entries, made if need be. Quiet, it keeps make-image's messages
+    to itself unless it fails: a run that starts the guest adds nothing to the command's
+    own standard error."""
     started = time.monotonic()
     result = subprocess.run([os.path.join(MACHINE_DIR, "make-image")], stdout=subprocess.PIPE,
-                            stdin=subprocess.DEVNULL)
+                            stderr=subprocess.PIPE if quiet else None, stdin=subprocess.DEVNULL)
     if result.returncode != 0:
+        if quiet:
+            sys.stderr.write(result.stderr.decode("utf-8", "replace"))
         fail("the image could not be made")
     lines = result.stdout.decode().split()
     boot, root = lines[-2], lines[-1]
@@ -282,10 +287,21 @@ def start(quiet=False):
     lock = os.open(os.path.join(state, "start.lock"), os.O_RDWR | os.O_CREAT, 0o600)
     fcntl.flock(lock, fcntl.LOCK_EX)
     try:
+        boot, root, image_time = make_image(quiet)
+        entries = os.path.join(state, "entries")
         if qemu_pid() is not None and answers(HELLO_LIMIT):
-            return None
+            try:
+                with open(entries) as f:
+                    if f.read().split() == [boot, root]:
+                        if not quiet:
+                            say("the guest runs already")
+                        return None
+            except OSError:
+                pass
+            say("the image changed: booting the guest again")
         stop_guest()
-        boot, root, image_time = make_image()
+        with open(entries, "w") as f:
+            f.write("%s\n%s\n" % (boot, root))
         started = time.monotonic()
         process = boot_guest(boot, root)
         deadline = started + BOOT_LIMIT
@@ -353,7 +369,7 @@ def connect():
             os.close(lock)
             if started_once:
                 fail("the guest does not answer", True)
-            start(quiet=False)
+            start(quiet=True)
             started_once = True
             break
         else:
@@ -364,11 +380,31 @@ def connect():
 
 # ---- a run ---------------------------------------------------------------------------
 
+def shared_input_file():
+    """The path of standard input where it is a regular file of a share, else None: the
+    command then reads the file itself, from this run's offset, and takes no more of it
+    than it reads, as a command run here would."""
+    state = STANDARD_STATES[0]
+    if state is None or not stat.S_ISREG(state.st_mode):
+        return None
+    try:
+        path = os.readlink("/proc/self/fd/0")
+        named = os.stat(path)
+    except OSError:
+        return None
+    if (named.st_dev, named.st_ino) != (state.st_dev, state.st_ino) or \
+            not shared_directory(os.path.dirname(path)):
+        return None
+    return path
+
+
 def descriptor_mode(fd):
     """How the command's descriptor fd is to be made in the guest (see guest/agent.c)."""
     state = STANDARD_STATES[fd]
     if state is None:
         return "c"
+    if fd == 0 and shared_input_file() is not None:
+        return "r"
     if stat.S_ISCHR(state.st_mode):
         if state.st_rdev == os.makedev(1, 3):
             return "n"
@@ -420,13 +456,17 @@ def run(arguments):
         fail("%s is not shared with the guest (shared: %s; I386_MACHINE_SHARES adds more)"
              % (directory, " ".join(shares())))
     modes = "".join(descriptor_mode(fd) for fd in (0, 1, 2))
+    input_path, input_offset = "", ""
+    if modes[0] == "r":
+        input_path = shared_input_file()
+        input_offset = str(os.lseek(0, 0, os.SEEK_CUR))
     file_size = resource.getrlimit(resource.RLIMIT_FSIZE)[0]
     mask = os.umask(0)
     os.umask(mask)
     environment = passed_environment()
-    strings = ["1", directory, "%o" % mask,
+    strings = ["2", directory, "%o" % mask,
                str(-1 if file_size == resource.RLIM_INFINITY else file_size), modes,
-               str(len(environment))] + environment + list(arguments)
+               input_path, input_offset, str(len(environment))] + environment + list(arguments)
     request = b"".join(s.encode("utf-8", "surrogateescape") + b"\0" for s in strings)
 
     channel, lock = connect()
@@ -477,8 +517,10 @@ def run(arguments):
                     break
     channel.close()
     os.close(lock)
-    how, number = ended.split()
-    number = int(number)
+    words = ended.split()
+    how, number = words[0], int(words[1])
+    if len(words) == 4 and words[2] == "at":
+        os.lseek(0, int(words[3]), os.SEEK_SET)
     if how == "signal":
         # The same end as the command's, without a core file of this script.
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))

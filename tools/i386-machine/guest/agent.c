@@ -9,12 +9,15 @@
  *   host -> guest  'H' hello (a nonce), 'R' request, 'I' standard input bytes,
  *                  'i' end of standard input, 'K' a signal for the command's process group
  *   guest -> host  'H' the hello's nonce echoed, 'O' standard output, 'E' standard error,
- *                  'X' how the command ended: "exit N" or "signal N"
+ *                  'X' how the command ended: "exit N" or "signal N", then " at OFFSET"
+ *                  where its input was a shared file (the offset it left there)
  * A request is NUL-terminated strings: the protocol version, the directory, the umask in
- * octal, the file size limit in bytes ("-1": none), three descriptor modes, the number of
- * environment entries, the entries, then the command's arguments. A descriptor mode is
- * 'p' (a pipe to or from the host), 'n' (/dev/null), 'c' (closed), 'f' (/dev/full), 'g' (a
- * pipe whose reader is gone) or, for standard error only, '1' (the same as output).
+ * octal, the file size limit in bytes ("-1": none), three descriptor modes, the input
+ * file's path and offset (empty unless its mode is 'r'), the number of environment
+ * entries, the entries, then the command's arguments. A descriptor mode is 'p' (a pipe to
+ * or from the host), 'n' (/dev/null), 'c' (closed), 'f' (/dev/full), 'g' (a pipe whose
+ * reader is gone), for standard input 'r' (a file of a share, opened at the host's offset)
+ * and for standard error '1' (the same as output).
  *
  * A new hello, or the host leaving the port, ends a session: the command's process group
  * is killed. Bytes from an earlier session may still reach the next host, which skips
@@ -36,7 +39,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { PROTOCOL_VERSION = 1, MAX_FRAME = 1 << 20, CHUNK = 65536, MAX_PORTS = 16 };
+enum { PROTOCOL_VERSION = 2, MAX_FRAME = 1 << 20, CHUNK = 65536, MAX_PORTS = 16 };
 /* After the command has ended, its pipes may stay open in a process it left behind: once
  * nothing has come through them for this long the session ends without them. */
 enum { LEFT_OPEN_MS = 1000 };
@@ -160,6 +163,8 @@ struct Request {
   mode_t umask_value;
   long long file_size_limit;
   char modes[3];
+  const char* input_path;
+  long long input_offset;
   char** environment;
   char** arguments;
 };
@@ -176,14 +181,16 @@ static int parse_request(unsigned char* payload, size_t n, struct Request* r) {
     strings[count++] = (char*)payload + start;
     start = i + 1;
   }
-  if (start != n || count < 7 || atoi(strings[0]) != PROTOCOL_VERSION) return -1;
+  if (start != n || count < 9 || atoi(strings[0]) != PROTOCOL_VERSION) return -1;
   r->directory = strings[1];
   r->umask_value = (mode_t)strtol(strings[2], NULL, 8);
   r->file_size_limit = strtoll(strings[3], NULL, 10);
   if (strlen(strings[4]) != 3) return -1;
   memcpy(r->modes, strings[4], 3);
-  size_t env_count = (size_t)strtoul(strings[5], NULL, 10);
-  if (6 + env_count >= count) return -1;
+  r->input_path = strings[5];
+  r->input_offset = strtoll(strings[6], NULL, 10);
+  size_t env_count = (size_t)strtoul(strings[7], NULL, 10);
+  if (8 + env_count >= count) return -1;
   /* The environment needs a PATH ahead of the host's entries and a terminator after
    * them: it is built in its own array. */
   static char* environment[MAX_STRINGS + 8];
@@ -193,12 +200,13 @@ static int parse_request(unsigned char* payload, size_t n, struct Request* r) {
   environment[e++] = "USER=root";
   environment[e++] = "LOGNAME=root";
   environment[e++] = "SHELL=/bin/sh";
+  environment[e++] = "TMPDIR=/var/tmp";  /* memory of the guest's own: see guest-init */
   environment[e++] = "I386_MACHINE_GUEST=1";
-  for (size_t i = 0; i < env_count; ++i) environment[e++] = strings[6 + i];
+  for (size_t i = 0; i < env_count; ++i) environment[e++] = strings[8 + i];
   environment[e] = NULL;
   r->environment = environment;
   strings[count] = NULL;
-  r->arguments = strings + 6 + env_count;
+  r->arguments = strings + 8 + env_count;
   return 0;
 }
 
@@ -261,7 +269,13 @@ struct Session {
   size_t pending_used, pending_size;
   int in_ended;
   long long ended_at, last_output_at;
+  int input_file;  /* the command's input where it is a shared file, else -1 */
 };
+
+static void close_fd(int* fd) {
+  if (*fd >= 0) close(*fd);
+  *fd = -1;
+}
 
 static int lift_above_standard(int fd) {
   if (fd < 0 || fd > 2) return fd;
@@ -273,8 +287,18 @@ static int lift_above_standard(int fd) {
 static int start_command(struct Request* r, struct Session* s) {
   int child_end[3];
   int host_end[3];
+  s->input_file = -1;
   for (int i = 0; i < 3; ++i) {
     char mode = r->modes[i];
+    if (i == 0 && mode == 'r') {
+      /* The command shares this descriptor's offset: its end is read back after it. */
+      child_end[0] = open(r->input_path, O_RDONLY | O_CLOEXEC);
+      if (child_end[0] < 0 || lseek(child_end[0], r->input_offset, SEEK_SET) < 0) return -1;
+      child_end[0] = lift_above_standard(child_end[0]);
+      s->input_file = fcntl(child_end[0], F_DUPFD_CLOEXEC, 10);
+      host_end[0] = -1;
+      continue;
+    }
     if (i == 2 && mode == '1') {
       child_end[i] = -1;
       host_end[i] = -1;
@@ -318,6 +342,7 @@ static int start_command(struct Request* r, struct Session* s) {
     for (int i = 0; i < 3; ++i) {
       if (host_end[i] >= 0) close(host_end[i]);
     }
+    close_fd(&s->input_file);
     return -1;
   }
   setpgid(s->pid, s->pid);
@@ -331,17 +356,13 @@ static int start_command(struct Request* r, struct Session* s) {
   return 0;
 }
 
-static void close_fd(int* fd) {
-  if (*fd >= 0) close(*fd);
-  *fd = -1;
-}
-
 static void end_session(struct Session* s) {
   if (s->pid > 0) {
     kill(-s->pid, SIGKILL);
     waitpid(s->pid, NULL, 0);
     s->pid = 0;
   }
+  close_fd(&s->input_file);
   close_fd(&s->in_fd);
   close_fd(&s->out_fd);
   close_fd(&s->err_fd);
@@ -396,12 +417,18 @@ static void forward_output(struct Port* port, int* fd, char type, struct Session
   send_frame(port, type, chunk, (size_t)n);
 }
 
-static void report_end(struct Port* port, int status) {
-  char text[32];
+static void report_end(struct Port* port, int status, int* input_file) {
+  char text[64];
+  int n;
   if (WIFSIGNALED(status)) {
-    snprintf(text, sizeof text, "signal %d", WTERMSIG(status));
+    n = snprintf(text, sizeof text, "signal %d", WTERMSIG(status));
   } else {
-    snprintf(text, sizeof text, "exit %d", WEXITSTATUS(status));
+    n = snprintf(text, sizeof text, "exit %d", WEXITSTATUS(status));
+  }
+  if (*input_file >= 0) {
+    snprintf(text + n, sizeof text - (size_t)n, " at %lld",
+             (long long)lseek(*input_file, 0, SEEK_CUR));
+    close_fd(input_file);
   }
   send_frame(port, 'X', text, strlen(text));
 }
@@ -409,7 +436,7 @@ static void report_end(struct Port* port, int status) {
 /* Serves one port for ever. */
 static void serve(const char* device) {
   struct Port port = {-1, NULL, 0, 0, 0};
-  struct Session s = {0, 0, -1, -1, -1, NULL, 0, 0, 0, -1, 0};
+  struct Session s = {0, 0, -1, -1, -1, NULL, 0, 0, 0, -1, 0, -1};
   if (pipe2(self_pipe, O_CLOEXEC | O_NONBLOCK) != 0) _exit(1);
   struct sigaction child_action;
   memset(&child_action, 0, sizeof child_action);
@@ -435,14 +462,17 @@ static void serve(const char* device) {
         send_frame(&port, 'H', payload, n);
       } else if (type == 'R' && !running) {
         struct Request r;
+        int no_input = -1;
         if (parse_request(payload, n, &r) != 0) {
-          static const char bad[] = "i386-machine: malformed request\n";
+          static const char bad[] =
+              "i386-machine: the guest's agent reads no such request; a guest of another "
+              "version may be running (tools/i386-machine/stop ends it)\n";
           send_frame(&port, 'E', bad, sizeof bad - 1);
-          report_end(&port, 125 << 8);
+          report_end(&port, 125 << 8, &no_input);
         } else if (start_command(&r, &s) != 0) {
           static const char cannot[] = "i386-machine: cannot start the command\n";
           send_frame(&port, 'E', cannot, sizeof cannot - 1);
-          report_end(&port, 125 << 8);
+          report_end(&port, 125 << 8, &no_input);
         } else {
           running = 1;
         }
@@ -468,7 +498,7 @@ static void serve(const char* device) {
         close_fd(&s.err_fd);
       }
       if (s.out_fd < 0 && s.err_fd < 0) {
-        report_end(&port, s.status);
+        report_end(&port, s.status, &s.input_file);
         running = 0;
       }
     }
