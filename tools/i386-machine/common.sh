@@ -55,6 +55,14 @@ candidates() {
 # A short hash of the text on standard input: the name of a cache entry.
 short_hash() { sha256sum | cut -c1-16; }
 
+# Makers of cache entries take turns: two guests' starts, or a start and a Bochs run, would
+# otherwise make the same entry at once, and one remove the other's.
+lock_cache() {
+  mkdir -p "$cache_root"
+  exec 9> "$cache_root/lock"
+  flock -w 3600 9 || die "the cache stayed locked for an hour: $cache_root/lock"
+}
+
 now() { date +%s.%N; }
 # elapsed START: seconds since START, to a tenth.
 elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
