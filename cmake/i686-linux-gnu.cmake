@@ -46,10 +46,14 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_IN_TRY_COMPILE)
     set(TRIANGLE_I686_QEMU_USER /usr/bin/qemu-i386 -L ${TRIANGLE_I686_SYSROOT})
     set(machine_run ${CMAKE_CURRENT_LIST_DIR}/../tools/i386-machine/run)
     cmake_path(NORMAL_PATH machine_run)
-    if(TRIANGLE_I686_EMULATOR STREQUAL "machine")
+    # CMake reads this file several times in one configure step; the machine is made ready
+    # at the first.
+    get_property(machine_ready GLOBAL PROPERTY TRIANGLE_I686_MACHINE_READY)
+    if(TRIANGLE_I686_EMULATOR STREQUAL "machine" AND NOT machine_ready)
       message(STATUS "This kernel runs no 32-bit x86 programs: making the emulated machine ready")
       execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tools/i386-machine/start
                       RESULT_VARIABLE started)
+      set_property(GLOBAL PROPERTY TRIANGLE_I686_MACHINE_READY ON)
       if(NOT started EQUAL 0)
         message(WARNING "The emulated 32-bit machine could not be started (see above): "
                         "the tests run under qemu-i386")

@@ -57,6 +57,7 @@ BOOT_LIMIT = float(os.environ.get("I386_MACHINE_BOOT_LIMIT", "180"))
 PORT_WAIT_LIMIT = float(os.environ.get("I386_MACHINE_PORT_WAIT_LIMIT", "1800"))
 RUN_LIMIT = float(os.environ.get("I386_MACHINE_RUN_LIMIT", "3600"))
 HELLO_LIMIT = 20.0
+START_WAIT_LIMIT = 3600.0
 # The host's environment that reaches a command in the guest: the tests' settings, Wine's
 # and the locale. I386_MACHINE_ENV adds names, separated by spaces.
 PASSED_PREFIXES = ("TRIANGLE_", "GTEST_", "WINE", "BACKEND_TRACE_", "SOFT_EXTENDED_", "LC_")
@@ -285,7 +286,16 @@ def start(quiet=False):
     """Boots the guest unless one runs already. Returns how long it took."""
     state = state_dir()
     lock = os.open(os.path.join(state, "start.lock"), os.O_RDWR | os.O_CREAT, 0o600)
-    fcntl.flock(lock, fcntl.LOCK_EX)
+    # Another start may be making the image: each of its steps has a limit of its own.
+    deadline = time.monotonic() + START_WAIT_LIMIT
+    while True:
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            break
+        except OSError:
+            if time.monotonic() > deadline:
+                fail("another start held the guest for %.0f s" % START_WAIT_LIMIT)
+            time.sleep(0.5)
     try:
         boot, root, image_time = make_image(quiet)
         entries = os.path.join(state, "entries")
