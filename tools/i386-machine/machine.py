@@ -49,7 +49,9 @@ STANDARD_STATES = _standard_states()
 MACHINE_DIR = os.path.dirname(os.path.realpath(__file__))
 SOURCE_TREE = os.path.dirname(os.path.dirname(MACHINE_DIR))
 PORTS = int(os.environ.get("I386_MACHINE_PORTS", "4"))
-CPUS = os.environ.get("I386_MACHINE_CPUS", "2")
+# One processor: with two, qemu's threads contend for the host's cores and every flush of
+# the emulated TLBs stops both; a second one made the test step slower, not faster.
+CPUS = os.environ.get("I386_MACHINE_CPUS", "1")
 MEMORY = os.environ.get("I386_MACHINE_MEMORY", "1024")
 BOOT_LIMIT = float(os.environ.get("I386_MACHINE_BOOT_LIMIT", "180"))
 # The longest a run waits for a port while others hold them all, and the longest one
@@ -534,8 +536,9 @@ def run(arguments):
     if how == "signal":
         # The same end as the command's, without a core file of this script.
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-        signal.signal(number, signal.SIG_DFL)
-        signal.pthread_sigmask(signal.SIG_UNBLOCK, [number])
+        if number not in (signal.SIGKILL, signal.SIGSTOP):
+            signal.signal(number, signal.SIG_DFL)
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, [number])
         os.kill(os.getpid(), number)
         os._exit(128 + number)
     os._exit(number)
