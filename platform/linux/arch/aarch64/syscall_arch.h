@@ -1,7 +1,7 @@
 #pragma once
 // System calls on AArch64: svc #0 with the number in x8, the numbers of the generic table
 // that AArch64 uses and its kernel struct stat. Included only through
-// platform/linux_syscall.h.
+// platform/linux/syscall.h.
 #include <cstdint>
 
 namespace platform::kernel {

@@ -3,11 +3,11 @@
 // same code serves a program linked without one. Each call gives the kernel's result: a
 // value >= 0, or -errno. What differs between processors (the instruction, the numbers of
 // the table, the kernel's struct stat, how a file is opened) comes from the header of the
-// processor's own folder, platform/arch/<processor>/, which the build puts on the path.
+// processor's own folder, platform/linux/arch/<processor>/, which the build puts on the path.
 #include <cstddef>
 #include <cstdint>
 
-#include "linux_syscall_arch.h"
+#include "syscall_arch.h"
 
 namespace platform::kernel {
 

@@ -1,7 +1,7 @@
 // The restorer of every signal action: a handler that returns comes here, and the kernel
 // restores the interrupted context. AArch64 would return through the vDSO's own without
 // one; the actions keep one restorer on every processor.
-#include "platform/linux_syscall.h"
+#include "platform/linux/syscall.h"
 
 asm(R"(
   .text

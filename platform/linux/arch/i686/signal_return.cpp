@@ -3,7 +3,7 @@
 // address, so the stack pointer is where rt_sigreturn looks for the signal frame: nothing
 // may move it before the call. Without a restorer the kernel would return through the
 // vDSO; the actions keep one restorer on every processor.
-#include "platform/linux_syscall.h"
+#include "platform/linux/syscall.h"
 
 asm(R"(
   .text

@@ -1,12 +1,11 @@
-// The entry point of triangle_area.exe, linked without a C run-time: the system starts the
-// process here, and the program's own main is all that runs. The image imports nothing
-// but the system's own libraries.
+// The start of triangle_area.exe, linked without a C run-time: the processor's entry point
+// (arch/<processor>/entry.cpp) gives the fault handler its frame and calls run_program,
+// and the program's own main is all that runs. The image imports nothing but the system's
+// own libraries.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstdint>
-
-#include "platform/handler_record_windows.h"
 
 int main();
 
@@ -37,10 +36,8 @@ void __main() {
   for (; count > 0; --count) __CTOR_LIST__[count]();
 }
 
-// The system calls the entry point with the stack aligned only to 4 bytes.
-[[noreturn, gnu::force_align_arg_pointer]] void __stdcall start() {
-  platform::HandlerRecord record{};
-  platform::set_handler_record(&record);
+// Called by the entry point once the fault handler has its frame.
+[[noreturn]] void run_program() {
   __main();
   ExitProcess(static_cast<UINT>(main()));
 }

@@ -1,10 +1,10 @@
-#include "platform/signal_faults_linux.h"
+#include "platform/linux/signal_faults.h"
 
 #include <signal.h>
 
 #include <limits>
 
-#include "platform/privileged_instruction.h"
+#include "platform/linux/privileged_instruction.h"
 #include "signal_context_arch.h"
 
 namespace platform {

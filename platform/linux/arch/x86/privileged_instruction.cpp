@@ -1,5 +1,5 @@
 // The decoding of x86 instructions, in 64-bit code and in 32-bit code alike.
-#include "platform/privileged_instruction.h"
+#include "platform/linux/privileged_instruction.h"
 
 namespace platform {
 

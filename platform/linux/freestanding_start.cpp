@@ -1,9 +1,9 @@
 // The start of triangle_area linked without a C library: the processor's entry point
-// (platform/arch/<processor>/process_entry.cpp), which the kernel starts with nothing set
+// (arch/<processor>/process_entry.cpp), which the kernel starts with nothing set
 // up but the stack, calls start_program. The run-time needs from a C library only the
 // memory routines that the compiler may call (platform/memory_routines.cpp). Nothing else
 // runs before main, so a run makes no system call that the program does not ask for.
-#include "platform/linux_syscall.h"
+#include "platform/linux/syscall.h"
 
 int main();
 

@@ -1,6 +1,6 @@
 // AArch64 reports an instruction that user mode may not run as an undefined instruction,
 // never as the general-protection fault that this test tells apart on x86.
-#include "platform/privileged_instruction.h"
+#include "platform/linux/privileged_instruction.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 // programs and would cost a system call per open.
 #include <linux/errno.h>
 
-#include "platform/error_numbers.h"
-#include "platform/linux_syscall.h"
+#include "platform/linux/errno_translation.h"
+#include "platform/linux/syscall.h"
 #include "platform/os.h"
 #include "platform/thread_local_storage.h"
 

@@ -1,7 +1,7 @@
 // The restorer of every signal action: a handler that returns comes here, and the kernel
 // restores the interrupted context. The C library keeps one of its own; a program linked
 // without it needs this one.
-#include "platform/linux_syscall.h"
+#include "platform/linux/syscall.h"
 
 asm(R"(
   .text

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "platform/linux_syscall.h"
+#include "platform/linux/syscall.h"
 #include "platform/processor_faults.h"
-#include "platform/signal_faults_linux.h"
+#include "platform/linux/signal_faults.h"
 #include "signal_context_arch.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #pragma once
 // System calls on x86-64: the syscall instruction, the numbers of the x86-64 table and
-// the kernel's struct stat. Included only through platform/linux_syscall.h.
+// the kernel's struct stat. Included only through platform/linux/syscall.h.
 #include <cstdint>
 
 namespace platform::kernel {

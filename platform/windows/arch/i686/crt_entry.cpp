@@ -4,7 +4,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "platform/handler_record_windows.h"
+#include "platform/windows/arch/i686/handler_record.h"
 
 extern "C" {
 

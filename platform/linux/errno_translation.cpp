@@ -1,4 +1,4 @@
-#include "platform/error_numbers.h"
+#include "platform/linux/errno_translation.h"
 
 #include <linux/errno.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // System calls on 32-bit x86: int $0x80 with the number in eax and the arguments in ebx,
 // ecx, edx and esi, the numbers of the i386 table and the kernel's struct stat64. Included
-// only through platform/linux_syscall.h.
+// only through platform/linux/syscall.h.
 #include <cstdint>
 
 namespace platform::kernel {
