@@ -31,7 +31,8 @@ SoftExtended add_finite(Operand x, Operand y, ExceptionFlags* raised) {
     sum.significand = subtract(smaller, larger);
     sum.negative = y.negative;
   }
-  if (sum.significand == Uint128{0, 0}) return signed_zero(false);  // x - x = +0, also for negative x
+  // x - x = +0, also for negative x
+  if (sum.significand == Uint128{0, 0}) return signed_zero(false);
   return round_to_extended(sum, raised);
 }
 

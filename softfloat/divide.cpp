@@ -23,8 +23,8 @@ SoftExtended divide_finite(const Operand& x, const Operand& y, bool negative,
   WideValue quotient{negative, x.exponent - y.exponent + EXTENDED_EXPONENT_BIAS, Uint128{0, 0}};
   if (at_least_one) {
     // 1.fraction: the lowest bit of the fraction is the half bit of the 64 kept.
-    quotient.significand = Uint128{EXTENDED_INTEGER_BIT | (fraction >> 1),
-                                   (fraction << 63) | (rest != 0 ? 1 : 0)};
+    quotient.significand =
+        Uint128{EXTENDED_INTEGER_BIT | (fraction >> 1), (fraction << 63) | (rest != 0 ? 1 : 0)};
   } else {
     // 0.fraction with the fraction's top bit set: one more bit from twice the rest, which
     // is compared as rest against divisor - rest, for 2 * rest may not fit in 64 bits.

@@ -20,7 +20,8 @@ Uint128 round_magnitude(const Operand& x, ExceptionFlags* raised) {
   bool inexact = false;
   const bool up = rounds_up(significand, fraction_bits, &inexact);
   if (inexact) *raised |= FLAG_INEXACT;
-  const Uint128 kept = fraction_bits >= 64 ? Uint128{0, 0} : shift_right(significand, fraction_bits);
+  const Uint128 kept =
+      fraction_bits >= 64 ? Uint128{0, 0} : shift_right(significand, fraction_bits);
   return add(kept, Uint128{0, up ? 1U : 0U});
 }
 

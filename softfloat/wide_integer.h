@@ -41,9 +41,9 @@ constexpr Uint128 multiply_64x64(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t low_high = multiply_32x32(a_low, b_high);
   const std::uint64_t high_low = multiply_32x32(a_high, b_low);
   const std::uint64_t high_high = multiply_32x32(a_high, b_high);
-  // Bits 32 to 95: three 32-bit terms, so at most 2^34 and no carry lost.
-  const std::uint64_t middle = (low_low >> 32) + (low_high & LOW_WORD_MASK) +
-                               (high_low & LOW_WORD_MASK);
+  // The column of bits 32 to 63: three terms below 2^32, whose sum keeps its carry.
+  const std::uint64_t middle =
+      (low_low >> 32) + (low_high & LOW_WORD_MASK) + (high_low & LOW_WORD_MASK);
   return Uint128{high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
                  (middle << 32) | (low_low & LOW_WORD_MASK)};
 }
