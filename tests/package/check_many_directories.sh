@@ -109,8 +109,7 @@ block machines '--sshloginfile machines.txt'
 block unfinished 'runs.log' '--sshloginfile'
 
 # Each form in a copy of its own, as "FORM/runs", run from FORM as the document runs it.
-forms="single plain sequential several machines"
-for form in $forms; do
+for form in single plain sequential several machines; do
   mkdir "$scratch/$form"
   cp -R "$scratch/runs" "$scratch/$form/runs"
 done
@@ -168,10 +167,10 @@ if parallel --version 2>/dev/null | grep -q '^GNU parallel'; then
   cmp -s "$scratch/expected-statuses" "$scratch/joblog-statuses" ||
     fail "the joblog's failed runs differ from the single runs':" \
       "$(diff "$scratch/expected-statuses" "$scratch/joblog-statuses")"
-  compared="single plain sequential several machines"
+  compared="plain sequential several machines"
 else
   machines_note="; the form with GNU parallel not run: GNU parallel is not installed"
-  compared="single plain sequential several"
+  compared="plain sequential several"
 fi
 
 # Every kind of input above gave its outcome at least once.
@@ -189,7 +188,6 @@ sort "$scratch/directories" "$scratch/expected-failed-directories" | uniq -u |
 [ ! -s "$scratch/without-area" ] ||
   fail "single runs that succeeded without writing an area: $(cat "$scratch/without-area")"
 for form in $compared; do
-  [ "$form" = single ] && continue
   diff -r "$scratch/single/runs" "$scratch/$form/runs" > "$scratch/differences" ||
     fail "the $form runs left other files than the single runs: $(cat "$scratch/differences")"
 done
