@@ -9,11 +9,11 @@
 function(add_freestanding_program name)
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
   set(memory_routines ${PROJECT_SOURCE_DIR}/platform/memory_routines.cpp)
-  if(TRIANGLE_OS STREQUAL "windows")
-    set(start ${PROJECT_SOURCE_DIR}/platform/windows_start.cpp)
-  else()
-    set(start ${PROJECT_SOURCE_DIR}/platform/freestanding_start.cpp
-      ${PROJECT_SOURCE_DIR}/platform/arch/${TRIANGLE_ARCH}/process_entry.cpp)
+  get_property(start GLOBAL PROPERTY TRIANGLE_FREESTANDING_START)
+  get_property(link_options GLOBAL PROPERTY TRIANGLE_FREESTANDING_LINK_OPTIONS)
+  get_property(link_libraries GLOBAL PROPERTY TRIANGLE_FREESTANDING_LIBRARIES)
+  if(NOT start)
+    message(FATAL_ERROR "the platform layer of ${TRIANGLE_OS} on ${TRIANGLE_ARCH} has no entry point for a program without a C library")
   endif()
   set(sources ${ARG_UNPARSED_ARGUMENTS} ${start} ${memory_routines})
   get_layer_sources(library_sources ${ARG_LIBRARIES})
@@ -37,14 +37,6 @@ function(add_freestanding_program name)
   set_source_files_properties(${memory_routines}
     TARGET_DIRECTORY ${name}
     PROPERTIES COMPILE_OPTIONS "-ffreestanding;-fno-tree-loop-distribute-patterns")
-  if(TRIANGLE_OS STREQUAL "windows")
-    # The entry point is the __stdcall start(); the image is not movable and has no
-    # relocation section.
-    target_link_options(${name} PRIVATE -nostdlib -nostartfiles -Wl,-e,_start@0
-      -Wl,--disable-dynamicbase -Wl,--disable-reloc-section -Wl,--gc-sections)
-    target_link_libraries(${name} PRIVATE kernel32 user32 advapi32 gcc)
-  else()
-    target_link_options(${name} PRIVATE -static -nostdlib -Wl,--gc-sections -Wl,--build-id=none)
-    target_link_libraries(${name} PRIVATE gcc)
-  endif()
+  target_link_options(${name} PRIVATE ${link_options})
+  target_link_libraries(${name} PRIVATE ${link_libraries})
 endfunction()

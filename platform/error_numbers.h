@@ -25,8 +25,4 @@ enum : OsError {
   ERROR_NO_DATA = 232,
 };
 
-// Translates a POSIX errno value into the platform error number with the same meaning.
-// Values with no counterpart give ERROR_INVALID_FUNCTION.
-OsError translate_errno(int error);
-
 }  // namespace platform

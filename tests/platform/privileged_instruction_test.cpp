@@ -1,4 +1,4 @@
-#include "platform/privileged_instruction.h"
+#include "platform/linux/privileged_instruction.h"
 
 #include <gtest/gtest.h>
 

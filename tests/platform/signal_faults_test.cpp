@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/signal_faults_linux.h"
+#include "platform/linux/signal_faults.h"
 #include "runtime/fault_table.h"
 #include "signal_context_arch.h"
 

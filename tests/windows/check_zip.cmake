@@ -1,4 +1,5 @@
-# cmake -DBUILD_DIR=<build> -DSCRATCH=<dir> -DCPACK=<cpack> -DVERSION=<version> -P check_zip.cmake
+# cmake -DBUILD_DIR=<build> -DSCRATCH=<dir> -DCPACK=<cpack> -DVERSION=<version> -DSYSTEM=<win32|win64>
+#       -P check_zip.cmake
 #
 # `cpack -G ZIP` gives one folder holding exactly the program and the trace program, the
 # plain-text manual of each, the README and the licence; a manual is text with CR LF line
@@ -7,7 +8,7 @@ file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 execute_process(COMMAND ${CPACK} -G ZIP -B ${SCRATCH} WORKING_DIRECTORY ${BUILD_DIR}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE errors)
-set(zip ${SCRATCH}/triangle_area-${VERSION}-win32.zip)
+set(zip ${SCRATCH}/triangle_area-${VERSION}-${SYSTEM}.zip)
 if(NOT status EQUAL 0 OR NOT EXISTS ${zip})
   message(FATAL_ERROR "cpack -G ZIP (status ${status}) made no ${zip}:\n${out}${errors}")
 endif()
@@ -18,7 +19,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zip} WORKING_DIRECTORY ${un
                 RESULT_VARIABLE status)
 file(GLOB_RECURSE found RELATIVE ${unpacked} ${unpacked}/*)
 list(SORT found)
-set(folder triangle_area-${VERSION}-win32)
+set(folder triangle_area-${VERSION}-${SYSTEM})
 set(expected ${folder}/LICENSE ${folder}/README.md ${folder}/triangle_area.exe
              ${folder}/triangle_area.txt ${folder}/triangle_area_trace.exe
              ${folder}/triangle_area_trace.txt)

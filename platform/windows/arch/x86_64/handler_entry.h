@@ -1,0 +1,29 @@
+#pragma once
+// An entry point on x86-64 whose frame holds the fault handler: its unwind information
+// names take_exception as the handler of its frame, which lasts for the whole run and lies
+// outside every other, and gives as the handler's data where the frame goes on once the
+// stack is unwound to it: a call of hand_over_fault. The entry point sets
+// entry_gave_handler_frame, then calls `body`, which does not return.
+//
+// The system calls an entry point as any function is called: the stack is 16-byte aligned
+// less the return address, and the frame's 40 bytes (32 of them the callee's spill area)
+// align it again for the calls it makes.
+#define HANDLER_ENTRY(name, body)                     \
+  asm("  .text\n"                                     \
+      "  .globl " #name "\n"                          \
+      "  .def " #name "; .scl 2; .type 32; .endef\n"  \
+      "  .seh_proc " #name "\n" #name ":\n"           \
+      "  subq $40, %rsp\n"                            \
+      "  .seh_stackalloc 40\n"                        \
+      "  .seh_endprologue\n"                          \
+      "  .seh_handler take_exception, @except\n"      \
+      "  .seh_handlerdata\n"                          \
+      "  .rva " #name "_after_unwind\n"               \
+      "  .text\n"                                     \
+      "  movb $1, entry_gave_handler_frame(%rip)\n"   \
+      "  call " #body "\n" #name "_after_unwind:\n"   \
+      "  call hand_over_fault\n"                      \
+      "  int3\n"                                      \
+      "  .seh_endproc\n")
+
+extern "C" bool entry_gave_handler_frame;
