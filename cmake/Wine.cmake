@@ -27,42 +27,92 @@ set(TRIANGLE_WINESERVER_PERSISTENCE 60)
 # without a debugger, instead of starting Wine's.
 set(TRIANGLE_WINE_OVERRIDES "mscoree,mshtml=;winedbg.exe=d")
 
+set(machine_dir ${CMAKE_CURRENT_LIST_DIR}/../tools/i386-machine)
+cmake_path(NORMAL_PATH machine_dir)
+
+# Runs the probe under Wine with `loader`, through the words of `through` (none: on this
+# machine), and sets `runs` and `reason`. The first run also makes the prefix.
+function(run_wine_probe probe loader server through)
+  message(STATUS "Running a ${wine_image_kind} program under Wine ${ARGN}(makes the prefix)")
+  execute_process(
+    COMMAND ${through} env WINEPREFIX=${TRIANGLE_WINEPREFIX} WINEDEBUG=-all
+            WINEDLLOVERRIDES=${TRIANGLE_WINE_OVERRIDES} WINELOADER=${loader}
+            ${loader} ${probe}.exe
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    RESULT_VARIABLE ran OUTPUT_VARIABLE said ERROR_VARIABLE said TIMEOUT 900)
+  # The server writes the prefix's registry out as it ends.
+  execute_process(COMMAND ${through} env WINEPREFIX=${TRIANGLE_WINEPREFIX} ${server} -w
+                  WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TIMEOUT 120 OUTPUT_QUIET ERROR_QUIET)
+  if(ran EQUAL 42)
+    set(runs ON PARENT_SCOPE)
+    set(reason "" PARENT_SCOPE)
+  else()
+    string(STRIP "${said}" said)
+    string(REGEX REPLACE "\n.*" "" said "${said}")
+    set(reason "${loader} runs no ${wine_image_kind} program here (${ran}: ${said})" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Where the kernel refuses 32-bit code, a PE32 program runs under the 32-bit Wine of the
+# emulated 32-bit machine (tools/i386-machine), a Debian i386 system in which the loader
+# and the server are Debian's own: the run script and every test executable then run
+# there, and the prefix is made by that Wine.
+set(TRIANGLE_WINE_GUEST_LOADER /usr/lib/wine/wine)
+set(TRIANGLE_WINE_GUEST_SERVER /usr/bin/wineserver)
+
 # The probe's verdict is kept; deleting TRIANGLE_WINE_RUNS from the cache asks again.
 if(NOT DEFINED CACHE{TRIANGLE_WINE_RUNS} AND NOT CMAKE_IN_TRY_COMPILE)
   set(runs OFF)
+  set(in_machine OFF)
   set(reason "Wine is not installed")
-  if(TRIANGLE_WINE_LOADER AND TRIANGLE_WINESERVER)
-    set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/wine_probe)
-    file(WRITE ${probe}.c "int main(void) { return 42; }\n")
-    execute_process(COMMAND ${CMAKE_C_COMPILER} ${probe}.c -o ${probe}.exe
-                    RESULT_VARIABLE built OUTPUT_QUIET ERROR_QUIET)
+  set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/wine_probe)
+  file(WRITE ${probe}.c "int main(void) { return 42; }\n")
+  execute_process(COMMAND ${CMAKE_C_COMPILER} ${probe}.c -o ${probe}.exe
+                  RESULT_VARIABLE built OUTPUT_QUIET ERROR_QUIET)
+  if(NOT built EQUAL 0)
     set(reason "the probe program did not build")
-    if(built EQUAL 0)
-      message(STATUS "Running a ${wine_image_kind} program under Wine (makes the prefix)")
-      execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${TRIANGLE_WINEPREFIX} WINEDEBUG=-all
-                WINEDLLOVERRIDES=${TRIANGLE_WINE_OVERRIDES} WINELOADER=${TRIANGLE_WINE_LOADER}
-                ${TRIANGLE_WINE_LOADER} ${probe}.exe
-        RESULT_VARIABLE ran OUTPUT_VARIABLE said ERROR_VARIABLE said TIMEOUT 300)
-      # The server writes the prefix's registry out as it ends.
-      execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${TRIANGLE_WINEPREFIX}
-                      ${TRIANGLE_WINESERVER} -w TIMEOUT 60 OUTPUT_QUIET ERROR_QUIET)
-      if(ran EQUAL 42)
-        set(runs ON)
-        set(reason "")
-      else()
-        string(STRIP "${said}" said)
-        string(REGEX REPLACE "\n.*" "" said "${said}")
-        set(reason "${TRIANGLE_WINE_LOADER} runs no ${wine_image_kind} program here (${ran}: ${said})")
-      endif()
+  elseif(TRIANGLE_WINE_LOADER AND TRIANGLE_WINESERVER)
+    run_wine_probe(${probe} ${TRIANGLE_WINE_LOADER} ${TRIANGLE_WINESERVER} "")
+  endif()
+  if(NOT runs AND built EQUAL 0 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    message(STATUS "${reason}: trying the emulated 32-bit machine")
+    execute_process(COMMAND ${machine_dir}/start RESULT_VARIABLE started)
+    if(started EQUAL 0)
+      # A prefix that this machine's Wine began is of the other kind.
+      file(REMOVE_RECURSE ${TRIANGLE_WINEPREFIX})
+      run_wine_probe(${probe} ${TRIANGLE_WINE_GUEST_LOADER} ${TRIANGLE_WINE_GUEST_SERVER}
+                     ${machine_dir}/run "in the emulated 32-bit machine ")
+      set(in_machine ${runs})
+    else()
+      string(APPEND reason "; the emulated 32-bit machine could not be started")
     endif()
   endif()
   set(TRIANGLE_WINE_RUNS ${runs} CACHE INTERNAL "Wine runs the programs of this build")
+  set(TRIANGLE_WINE_IN_MACHINE ${in_machine} CACHE INTERNAL
+      "The programs of this build run under Wine in the emulated 32-bit machine")
   set(TRIANGLE_WINE_SKIP_REASON "${reason}" CACHE INTERNAL "Why Wine runs no program of this build")
 endif()
 if(NOT TRIANGLE_WINE_RUNS)
   message(STATUS "${TRIANGLE_WINE_SKIP_REASON}: the tests that run a program of this build are left out")
   set(TRIANGLE_WINE_LOADER ${wine_loader_name})
+endif()
+
+if(TRIANGLE_WINE_IN_MACHINE)
+  set(wine_loader ${TRIANGLE_WINE_GUEST_LOADER})
+  set(wine_server ${TRIANGLE_WINE_GUEST_SERVER})
+  message(STATUS "The tests run under Wine in the emulated 32-bit machine: ${machine_dir}/run")
+  if(NOT CMAKE_IN_TRY_COMPILE)
+    execute_process(COMMAND ${machine_dir}/start RESULT_VARIABLE started)
+    if(NOT started EQUAL 0)
+      message(WARNING "The emulated 32-bit machine could not be started (see above)")
+    endif()
+  endif()
+  set(TRIANGLE_TESTS_RUN_IN_MACHINE ON)
+  set(TRIANGLE_X87_FAULTS_UNAVAILABLE
+    "qemu-system-i386 raises a pending x87 exception only at an explicit fwait, never at the store")
+else()
+  set(wine_loader ${TRIANGLE_WINE_LOADER})
+  set(wine_server ${TRIANGLE_WINESERVER})
 endif()
 
 set(TRIANGLE_WINE_RUN ${CMAKE_BINARY_DIR}/wine/run)
@@ -71,16 +121,20 @@ file(CONFIGURE OUTPUT ${TRIANGLE_WINE_RUN} @ONLY CONTENT [[#!/bin/sh
 export WINEPREFIX='@TRIANGLE_WINEPREFIX@'
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='@TRIANGLE_WINE_OVERRIDES@'
-export WINELOADER='@TRIANGLE_WINE_LOADER@'
+export WINELOADER='@wine_loader@'
 # Starts the shared server unless one is already running for the prefix (then it ends
 # with 2). Neither the server nor the prefix's own processes, which the first program of a
 # new server starts and which outlive it, keep a standard stream of a caller's: a reader
 # of a run's output through a pipe would otherwise wait for them to end.
-if '@TRIANGLE_WINESERVER@' -p@TRIANGLE_WINESERVER_PERSISTENCE@ </dev/null >/dev/null 2>&1; then
-  '@TRIANGLE_WINE_LOADER@' cmd /c exit 0 </dev/null >/dev/null 2>&1
+if '@wine_server@' -p@TRIANGLE_WINESERVER_PERSISTENCE@ </dev/null >/dev/null 2>&1; then
+  '@wine_loader@' cmd /c exit 0 </dev/null >/dev/null 2>&1
 fi
-exec '@TRIANGLE_WINE_LOADER@' "$@"
+exec '@wine_loader@' "$@"
 ]])
 file(CHMOD ${TRIANGLE_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TRIANGLE_WINE_RUN})
+if(TRIANGLE_WINE_IN_MACHINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${machine_dir}/run ${TRIANGLE_WINE_RUN})
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TRIANGLE_WINE_RUN})
+endif()

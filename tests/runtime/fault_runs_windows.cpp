@@ -4,14 +4,17 @@
 #include <filesystem>
 
 #include "tests/runtime/fault_runs.h"
+#include "tests/support/run_binary.h"
 
 namespace fault_runs {
 
+using test_support::arithmetic_faults_unavailable;
+
 const FaultRun FAULT_RUNS[] = {
     {"integer-divide-by-zero", 200, true, nullptr},
-    {"float-divide-by-zero", 200, true, nullptr},
-    {"float-overflow", 205, true, nullptr},
-    {"float-invalid-operation", 207, true, nullptr},
+    {"float-divide-by-zero", 200, true, nullptr, arithmetic_faults_unavailable},
+    {"float-overflow", 205, true, nullptr, arithmetic_faults_unavailable},
+    {"float-invalid-operation", 207, true, nullptr, arithmetic_faults_unavailable},
     {"access-violation", 216, true, nullptr},
     {"stack-overflow", 202, true, nullptr},
     {"illegal-instruction", 255, true, nullptr},

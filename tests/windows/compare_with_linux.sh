@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# compare_with_linux.sh RUNNER EXE LINUX_BINARY COUNT
+# compare_with_linux.sh RUNNER EXE LINUX_BINARY COUNT [SHELL]
 #
 # Runs the Windows program (through RUNNER, the build's Wine script) and the Linux build
 # on COUNT random inputs, each in a directory of its own, and compares what each run
@@ -7,8 +7,14 @@
 # location, which is each build's own code address. The inputs are drawn from a fixed
 # seed, so every run compares the same cases: plain values, values around the largest
 # side and the 32-bit wrap, hexadecimal forms, signs, malformed tokens and missing lines.
+#
+# SHELL (default sh) is what runs the Windows runs, all of them in one script, such as
+# the emulated 32-bit machine's run followed by sh: one call there for all the runs.
+# Where TRIANGLE_NO_ARITHMETIC_FAULTS gives a reason, the processor that runs the Windows
+# program raises no x87 fault at a store: a case that ends with 207 on Linux is counted
+# and left uncompared.
 set -uo pipefail
-runner=$1 exe=$2 linux=$3 count=$4
+runner=$1 exe=$2 linux=$3 count=$4 shell=${5:-sh}
 
 if [ ! -x "$linux" ]; then
   echo "SKIPPED: no Linux build at $linux to compare with"
@@ -71,28 +77,51 @@ show() {
   fi
 }
 
-differences=0
-failed_runs=0
+# Every case's input first, in the Linux and the Windows directory of the case.
 for ((case = 1; case <= count; ++case)); do
   input=""
   lines=$((RANDOM % 8 == 0 ? RANDOM % 6 : 6))
   for ((line = 0; line < lines; ++line)); do add_line; done
-  mkdir -p "$work/linux" "$work/windows"
-  printf '%s' "$input" > "$work/linux/input.txt"
-  printf '%s' "$input" > "$work/windows/input.txt"
-  run_in "$work/linux" "$linux"
-  # shellcheck disable=SC2086  # an empty runner runs the program directly
-  run_in "$work/windows" $runner "$exe"
-  [ "$(cat "$work/linux/status")" = 0 ] || failed_runs=$((failed_runs + 1))
-  if ! same_outcome "$work/linux" "$work/windows"; then
+  mkdir -p "$work/$case/linux" "$work/$case/windows"
+  printf '%s' "$input" > "$work/$case/linux/input.txt"
+  printf '%s' "$input" > "$work/$case/windows/input.txt"
+  run_in "$work/$case/linux" "$linux"
+done
+
+# The Windows runs, one script for all: each in its directory, its status beside it.
+windows_dirs=()
+for ((case = 1; case <= count; ++case)); do windows_dirs+=("$work/$case/windows"); done
+# shellcheck disable=SC2016,SC2086  # the script is the inner shell's; SHELL is words
+(cd "$work" && $shell -c '
+  runner=$1 exe=$2
+  shift 2
+  for dir; do
+    (cd "$dir" && $runner "$exe" > stdout 2> stderr; echo $? > status)
+  done' compare "$runner" "$exe" "${windows_dirs[@]}" < /dev/null)
+
+differences=0
+failed_runs=0
+uncompared=0
+for ((case = 1; case <= count; ++case)); do
+  linux_dir=$work/$case/linux windows_dir=$work/$case/windows
+  status=$(cat "$linux_dir/status")
+  [ "$status" = 0 ] || failed_runs=$((failed_runs + 1))
+  if [ "$status" = 207 ] && [ -n "${TRIANGLE_NO_ARITHMETIC_FAULTS:-}" ]; then
+    uncompared=$((uncompared + 1))
+    continue
+  fi
+  if ! same_outcome "$linux_dir" "$windows_dir"; then
     differences=$((differences + 1))
     echo "case $case differs; input:"
-    printf '%s' "$input" | od -An -c
-    show linux "$work/linux"
-    show windows "$work/windows"
+    od -An -c "$linux_dir/input.txt"
+    show linux "$linux_dir"
+    show windows "$windows_dir"
   fi
-  rm -rf "$work/linux" "$work/windows"
 done
 echo "$count random inputs compared ($failed_runs of them end with a run-time error)," \
   "$differences differing"
+if [ "$uncompared" -gt 0 ]; then
+  echo "$uncompared of them end with 207 on Linux and are left uncompared:" \
+    "$TRIANGLE_NO_ARITHMETIC_FAULTS"
+fi
 [ "$differences" -eq 0 ]
