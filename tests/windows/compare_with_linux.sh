@@ -118,8 +118,8 @@ for ((case = 1; case <= count; ++case)); do
     show windows "$windows_dir"
   fi
 done
-echo "$count random inputs compared ($failed_runs of them end with a run-time error)," \
-  "$differences differing"
+echo "$count random inputs ($failed_runs of them end with a run-time error):" \
+  "$((count - uncompared)) compared, $differences differing"
 if [ "$uncompared" -gt 0 ]; then
   echo "$uncompared of them end with 207 on Linux and are left uncompared:" \
     "$TRIANGLE_NO_ARITHMETIC_FAULTS"
