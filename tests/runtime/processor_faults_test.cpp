@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <regex>
@@ -19,39 +20,89 @@ struct FaultRun {
   const char* fault;
   int number;            // the exit status; 0: the run goes on and ends normally
   bool in_program_code;  // the location is an instruction of the executable itself
-  const char* x86_only;  // why the row holds on x86 only; nullptr: on every processor
-  // Empty where the row holds, else why not; nullptr: wherever x86_only allows.
+  // Empty where the row holds, else why not; nullptr: on every processor.
   std::string (*unavailable)() = nullptr;
 };
 
-constexpr char NO_DIVIDE_TRAP[] = "an AArch64 integer division by zero gives 0 and no fault";
-constexpr char X86_PRIVILEGED[] =
-    "an x86 instruction; AArch64 reports its privileged ones as undefined instructions";
-constexpr char X86_SEGMENTS[] = "an x86 instruction; AArch64 has no segment registers";
+struct Absence {
+  const char* family;  // TEST_PROCESSOR_FAMILY
+  const char* reason;
+};
+
+// The reason that `absences` gives for this processor; empty where it gives none.
+template <std::size_t N>
+std::string absence_here(const Absence (&absences)[N]) {
+  for (const Absence& absence : absences) {
+    if (std::string(TEST_PROCESSOR_FAMILY) == absence.family) return absence.reason;
+  }
+  return "";
+}
+
+constexpr Absence NO_DIVIDE_TRAP[] = {
+    {"aarch64", "an AArch64 integer division by zero gives 0 and no fault"},
+    {"ppc64", "a POWER integer division by zero gives an undefined quotient and no fault"},
+    {"riscv", "a RISC-V integer division by zero gives all ones and no fault"},
+};
+
+std::string divide_trap_unavailable() {
+  if (std::string(TEST_PROCESSOR_FAMILY) == "mips" && !test_support::emulator_command().empty()) {
+    return "qemu-user 7.2 reports the trap of a MIPS division by zero as SIGTRAP, where the "
+           "kernel sends SIGFPE";
+  }
+  return absence_here(NO_DIVIDE_TRAP);
+}
+
+std::string x86_privileged_unavailable() {
+  if (std::string(TEST_PROCESSOR_FAMILY) == "x86") return "";
+  return "an x86 instruction; other processors report their privileged ones as illegal "
+         "instructions";
+}
+
+std::string x86_segments_unavailable() {
+  if (std::string(TEST_PROCESSOR_FAMILY) == "x86") return "";
+  return "an x86 instruction; other processors have no segment registers";
+}
+
+// Where the processor reports a privileged instruction as one (SIGILL with ILL_PRVOPC).
+std::string privileged_opcode_unavailable() {
+  const std::string family = TEST_PROCESSOR_FAMILY;
+  if (family == "s390x" && !test_support::emulator_command().empty()) {
+    return "qemu-s390x reports a privileged operation as an illegal one";
+  }
+  if (family == "s390x" || family == "ppc64") return "";
+  if (family == "x86") return "x86 reports it as a general-protection fault: see hlt and cli";
+  return "this processor reports a privileged instruction as an illegal one";
+}
+
+constexpr Absence NO_NON_CANONICAL_ACCESS[] = {
+    {"mips", "MIPS reports an access to the kernel's segment as an address error (SIGBUS)"},
+};
 
 std::string non_canonical_unavailable() {
-  return sizeof(void*) < 8 ? "every 32-bit address is canonical" : "";
+  if (sizeof(void*) < 8) return "every 32-bit address is canonical";
+  return absence_here(NO_NON_CANONICAL_ACCESS);
 }
 using test_support::arithmetic_faults_unavailable;
 
 constexpr FaultRun FAULT_RUNS[] = {
-    {"integer-divide-by-zero", 200, true, NO_DIVIDE_TRAP},
-    {"float-divide-by-zero", 200, true, nullptr, arithmetic_faults_unavailable},
-    {"float-overflow", 205, true, nullptr, arithmetic_faults_unavailable},
-    {"float-invalid-operation", 207, true, nullptr, arithmetic_faults_unavailable},
-    {"access-violation", 216, true, nullptr},
-    {"non-canonical-access", 216, true, nullptr, non_canonical_unavailable},
-    {"bad-segment-load", 216, true, X86_SEGMENTS},
-    {"stack-overflow", 202, true, nullptr},
-    {"illegal-instruction", 255, true, nullptr},
-    {"hlt", 218, true, X86_PRIVILEGED},
-    {"cli", 218, true, X86_PRIVILEGED},
-    {"control-c", 217, false, nullptr},  // arrives inside the C library's kill()
-    {"sigsegv-sent", 255, false, nullptr},
-    {"broken-pipe", 232, true, nullptr},  // the pipe's error number, located after the check
-    {"float-inexact-result", 0, true, nullptr},
-    {"float-underflow", 0, true, nullptr},
-    {"float-denormal-operand", 0, true, nullptr},
+    {"integer-divide-by-zero", 200, true, divide_trap_unavailable},
+    {"float-divide-by-zero", 200, true, arithmetic_faults_unavailable},
+    {"float-overflow", 205, true, arithmetic_faults_unavailable},
+    {"float-invalid-operation", 207, true, arithmetic_faults_unavailable},
+    {"access-violation", 216, true},
+    {"non-canonical-access", 216, true, non_canonical_unavailable},
+    {"bad-segment-load", 216, true, x86_segments_unavailable},
+    {"stack-overflow", 202, true},
+    {"illegal-instruction", 255, true},
+    {"privileged-instruction", 218, true, privileged_opcode_unavailable},
+    {"hlt", 218, true, x86_privileged_unavailable},
+    {"cli", 218, true, x86_privileged_unavailable},
+    {"control-c", 217, false},  // arrives inside the C library's kill()
+    {"sigsegv-sent", 255, false},
+    {"broken-pipe", 232, true},  // the pipe's error number, located after the check
+    {"float-inexact-result", 0, true},
+    {"float-underflow", 0, true},
+    {"float-denormal-operand", 0, true},
 };
 
 const std::regex MESSAGE_LINE("Runtime error ([ 0-9]{3}) at ([0-9A-F]{8})\r\n");
@@ -89,9 +140,6 @@ class EachFault : public testing::TestWithParam<FaultRun> {};
 
 TEST_P(EachFault, EndsTheRunWithItsNumber) {
   const FaultRun& run = GetParam();
-  if (run.x86_only != nullptr && std::string(TEST_PROCESSOR_FAMILY) != "x86") {
-    GTEST_SKIP() << run.x86_only;
-  }
   if (const std::string reason = run.unavailable ? run.unavailable() : ""; !reason.empty()) {
     GTEST_SKIP() << reason;
   }
