@@ -67,8 +67,8 @@ add_custom_command(OUTPUT ${package_files}/changelog.gz
   VERBATIM)
 add_custom_target(package_changelog ALL DEPENDS ${package_files}/changelog.gz)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${package_files}/copyright
-              ${package_files}/changelog.gz
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/doc/many-directories.md
+              ${package_files}/copyright ${package_files}/changelog.gz
         DESTINATION ${TRIANGLE_PACKAGE_DOCDIR})
 
 # A program linked with -static is so on purpose: lintian is told why, in a comment that

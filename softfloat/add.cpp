@@ -1,6 +1,7 @@
 #include "softfloat/operand.h"
 #include "softfloat/rounding.h"
 #include "softfloat/soft_extended.h"
+#include "softfloat/wide_integer.h"
 
 namespace softfloat {
 
@@ -11,14 +12,6 @@ namespace {
 constexpr int GUARD_SHIFT = 62;
 constexpr std::int32_t GUARD_EXPONENT_OFFSET = 127 - 63 - GUARD_SHIFT;
 
-// `significand` shifted right by `distance`, the bits shifted out kept as a sticky bit.
-Uint128 shift_right_sticky(Uint128 significand, std::int32_t distance) {
-  if (distance == 0) return significand;
-  if (distance >= 127) return significand != 0 ? 1 : 0;
-  const Uint128 lost = significand & ((Uint128{1} << distance) - 1);
-  return (significand >> distance) | (lost != 0 ? 1 : 0);
-}
-
 // Both operands finite and non-zero, y's sign already that of the term to add.
 SoftExtended add_finite(Operand x, Operand y, ExceptionFlags* raised) {
   if (y.exponent > x.exponent) {
@@ -26,19 +19,20 @@ SoftExtended add_finite(Operand x, Operand y, ExceptionFlags* raised) {
     x = y;
     y = t;
   }
-  const Uint128 larger = Uint128{x.significand} << GUARD_SHIFT;
+  const Uint128 larger = shift_left(Uint128{0, x.significand}, GUARD_SHIFT);
   const Uint128 smaller =
-      shift_right_sticky(Uint128{y.significand} << GUARD_SHIFT, x.exponent - y.exponent);
-  WideValue sum{x.negative, x.exponent + GUARD_EXPONENT_OFFSET, 0};
+      shift_right_jam(shift_left(Uint128{0, y.significand}, GUARD_SHIFT), x.exponent - y.exponent);
+  WideValue sum{x.negative, x.exponent + GUARD_EXPONENT_OFFSET, Uint128{0, 0}};
   if (x.negative == y.negative) {
-    sum.significand = larger + smaller;
+    sum.significand = add(larger, smaller);
   } else if (larger >= smaller) {
-    sum.significand = larger - smaller;
+    sum.significand = subtract(larger, smaller);
   } else {
-    sum.significand = smaller - larger;
+    sum.significand = subtract(smaller, larger);
     sum.negative = y.negative;
   }
-  if (sum.significand == 0) return signed_zero(false);  // x - x = +0, also for negative x
+  // x - x = +0, also for negative x
+  if (sum.significand == Uint128{0, 0}) return signed_zero(false);
   return round_to_extended(sum, raised);
 }
 

@@ -1,6 +1,7 @@
 #include "softfloat/operand.h"
 #include "softfloat/rounding.h"
 #include "softfloat/soft_extended.h"
+#include "softfloat/wide_integer.h"
 
 namespace softfloat {
 
@@ -14,19 +15,23 @@ SoftExtended divide_finite(const Operand& x, const Operand& y, bool negative,
                            ExceptionFlags* raised) {
   const bool at_least_one = x.significand >= y.significand;
   const std::uint64_t first_rest = at_least_one ? x.significand - y.significand : x.significand;
-  const Uint128 divisor = y.significand;
-  const Uint128 numerator = Uint128{first_rest} << 64;
-  const Uint128 fraction = numerator / divisor;  // below 2^64, as first_rest < divisor
-  const Uint128 rest = numerator - fraction * divisor;
-  WideValue quotient{negative, x.exponent - y.exponent + EXTENDED_EXPONENT_BIAS, 0};
+  const std::uint64_t divisor = y.significand;
+  // first_rest * 2^64 / divisor: below 2^64, as first_rest < divisor
+  const WideQuotient q = divide_128_by_64(Uint128{first_rest, 0}, divisor);
+  const std::uint64_t fraction = q.quotient;
+  const std::uint64_t rest = q.remainder;
+  WideValue quotient{negative, x.exponent - y.exponent + EXTENDED_EXPONENT_BIAS, Uint128{0, 0}};
   if (at_least_one) {
     // 1.fraction: the lowest bit of the fraction is the half bit of the 64 kept.
-    quotient.significand = (Uint128{1} << 127) | (fraction << 63) | (rest != 0 ? 1 : 0);
+    quotient.significand =
+        Uint128{EXTENDED_INTEGER_BIT | (fraction >> 1), (fraction << 63) | (rest != 0 ? 1 : 0)};
   } else {
-    // 0.fraction with the fraction's top bit set: one more bit from twice the rest.
-    const bool half = 2 * rest >= divisor;
-    const bool sticky = 2 * rest != (half ? divisor : 0);
-    quotient.significand = (fraction << 64) | (half ? Uint128{1} << 63 : 0) | (sticky ? 1 : 0);
+    // 0.fraction with the fraction's top bit set: one more bit from twice the rest, which
+    // is compared as rest against divisor - rest, for 2 * rest may not fit in 64 bits.
+    const bool half = rest >= divisor - rest;
+    const bool sticky = half ? rest != divisor - rest : rest != 0;
+    quotient.significand =
+        Uint128{fraction, (half ? std::uint64_t{1} << 63 : 0) | (sticky ? 1 : 0)};
     quotient.exponent -= 1;
   }
   return round_to_extended(quotient, raised);

@@ -1,6 +1,7 @@
 #include "softfloat/operand.h"
 #include "softfloat/rounding.h"
 #include "softfloat/soft_extended.h"
+#include "softfloat/wide_integer.h"
 
 namespace softfloat {
 
@@ -14,13 +15,14 @@ constexpr std::int32_t INTEGRAL_EXPONENT = EXTENDED_EXPONENT_BIAS + 63;
 // INTEGRAL_EXPONENT + 1, so that the result is at most 2^64.
 Uint128 round_magnitude(const Operand& x, ExceptionFlags* raised) {
   const std::int32_t fraction_bits = INTEGRAL_EXPONENT - x.exponent;
-  if (fraction_bits <= 0) return x.significand;
+  const Uint128 significand{0, x.significand};
+  if (fraction_bits <= 0) return significand;
   bool inexact = false;
-  const Uint128 significand = x.significand;
   const bool up = rounds_up(significand, fraction_bits, &inexact);
   if (inexact) *raised |= FLAG_INEXACT;
-  const Uint128 kept = fraction_bits >= 64 ? 0 : significand >> fraction_bits;
-  return kept + (up ? 1 : 0);
+  const Uint128 kept =
+      fraction_bits >= 64 ? Uint128{0, 0} : shift_right(significand, fraction_bits);
+  return add(kept, Uint128{0, up ? 1U : 0U});
 }
 
 // The integer nearest to x, as a sign and a magnitude of at most 2^64, or false when x
@@ -29,13 +31,13 @@ bool nearest_integer(SoftExtended a, ExceptionFlags* raised, bool* negative, Uin
   const Operand x = unpack(a);
   if (x.kind == OperandKind::zero) {
     *negative = x.negative;
-    *magnitude = 0;
+    *magnitude = Uint128{0, 0};
     return true;
   }
   if (x.kind != OperandKind::finite || x.exponent > INTEGRAL_EXPONENT) return false;
   *negative = x.negative;
   *magnitude = round_magnitude(x, raised);
-  return *magnitude >> 64 == 0;
+  return magnitude->high == 0;
 }
 
 }  // namespace
@@ -43,10 +45,11 @@ bool nearest_integer(SoftExtended a, ExceptionFlags* raised, bool* negative, Uin
 std::uint64_t to_uint64(SoftExtended x) {
   ExceptionFlags raised = 0;
   bool negative = false;
-  Uint128 magnitude = 0;
+  Uint128 magnitude{0, 0};
   std::uint64_t result = INTEGER_INDEFINITE;
-  if (nearest_integer(x, &raised, &negative, &magnitude) && (!negative || magnitude == 0)) {
-    result = static_cast<std::uint64_t>(magnitude);
+  if (nearest_integer(x, &raised, &negative, &magnitude) &&
+      (!negative || magnitude == Uint128{0, 0})) {
+    result = magnitude.low;
   } else {
     raised = FLAG_INVALID;  // and no inexact, even where the rounding was
   }

@@ -1,6 +1,7 @@
 #include "softfloat/operand.h"
 #include "softfloat/rounding.h"
 #include "softfloat/soft_extended.h"
+#include "softfloat/wide_integer.h"
 
 namespace softfloat {
 
@@ -10,7 +11,7 @@ namespace {
 // the wide form, so the rounding is the only loss.
 SoftExtended multiply_finite(const Operand& x, const Operand& y, bool negative,
                              ExceptionFlags* raised) {
-  const Uint128 product = Uint128{x.significand} * y.significand;
+  const Uint128 product = multiply_64x64(x.significand, y.significand);
   const std::int32_t exponent = x.exponent + y.exponent - EXTENDED_EXPONENT_BIAS + 1;
   return round_to_extended(WideValue{negative, exponent, product}, raised);
 }

@@ -17,6 +17,9 @@ constexpr Format DOUBLE_FORMAT{DOUBLE_FRACTION_BITS + 1, DOUBLE_MAX_BIASED_EXPON
 constexpr std::int32_t WIDE_BITS = 128;
 // A shift that drops every bit; larger shifts change nothing.
 constexpr std::int32_t SHIFT_ALL = WIDE_BITS + 2;
+constexpr Uint128 ZERO{0, 0};
+constexpr Uint128 ONE{0, 1};
+constexpr Uint128 ALL_ONES{~std::uint64_t{0}, ~std::uint64_t{0}};
 
 // The encoded fields of a rounded finite result, or an overflow.
 struct Rounded {
@@ -25,21 +28,15 @@ struct Rounded {
   bool overflow;
 };
 
-int leading_zeros(Uint128 x) {
-  const auto high = static_cast<std::uint64_t>(x >> 64);
-  if (high != 0) return __builtin_clzll(high);
-  return 64 + __builtin_clzll(static_cast<std::uint64_t>(x));
-}
-
 // Tininess is judged after rounding: a value just below the smallest normal that rounds
 // up to it at full precision is not tiny. Requires a normalized significand.
 bool is_tiny(std::int32_t exponent, Uint128 significand, const Format& f) {
   if (exponent < 0) return true;
   if (exponent > 0) return false;
   bool ignored = false;
-  const Uint128 kept = significand >> (WIDE_BITS - f.precision);
-  const bool all_ones = kept == (Uint128{1} << f.precision) - 1;
-  return !(all_ones && rounds_up(significand, WIDE_BITS - f.precision, &ignored));
+  const int dropped = WIDE_BITS - f.precision;
+  const bool all_ones = shift_right(significand, dropped) == shift_right(ALL_ONES, dropped);
+  return !(all_ones && rounds_up(significand, dropped, &ignored));
 }
 
 // v.exponent is in the bias of `f`; v.significand is normalized (bit 127 set).
@@ -54,13 +51,13 @@ Rounded round_normalized(WideValue v, const Format& f, ExceptionFlags* raised) {
   }
   bool inexact = false;
   const bool up = rounds_up(v.significand, shift, &inexact);
-  Uint128 kept = shift >= WIDE_BITS ? 0 : v.significand >> shift;
+  Uint128 kept = shift >= WIDE_BITS ? ZERO : shift_right(v.significand, shift);
   if (up) {
-    ++kept;
-    const Uint128 carry = Uint128{1} << (field == 0 ? f.precision - 1 : f.precision);
+    kept = add(kept, ONE);
+    const Uint128 carry = shift_left(ONE, field == 0 ? f.precision - 1 : f.precision);
     if (kept == carry) {
       // A denormal that reaches the smallest normal, or a normal that doubles.
-      if (field != 0) kept >>= 1;
+      if (field != 0) kept = shift_right(kept, 1);
       ++field;
     }
   }
@@ -72,12 +69,12 @@ Rounded round_normalized(WideValue v, const Format& f, ExceptionFlags* raised) {
     *raised |= FLAG_OVERFLOW | FLAG_INEXACT;
     return Rounded{f.exponent_limit, 0, true};
   }
-  return Rounded{field, static_cast<std::uint64_t>(kept), false};
+  return Rounded{field, kept.low, false};
 }
 
 Rounded round_to_format(WideValue v, const Format& f, ExceptionFlags* raised) {
   const int shift = leading_zeros(v.significand);
-  v.significand <<= shift;
+  v.significand = shift_left(v.significand, shift);
   v.exponent += f.bias - EXTENDED_EXPONENT_BIAS - shift;
   return round_normalized(v, f, raised);
 }
@@ -86,14 +83,14 @@ Rounded round_to_format(WideValue v, const Format& f, ExceptionFlags* raised) {
 
 bool rounds_up(Uint128 bits, std::int32_t shift, bool* inexact) {
   if (shift > WIDE_BITS) {  // everything dropped, and less than half of the last place
-    if (bits != 0) *inexact = true;
+    if (bits != ZERO) *inexact = true;
     return false;
   }
-  const Uint128 kept = shift == WIDE_BITS ? 0 : bits >> shift;
-  const Uint128 rest = shift == WIDE_BITS ? bits : bits & ((Uint128{1} << shift) - 1);
-  const Uint128 half = Uint128{1} << (shift - 1);
-  if (rest != 0) *inexact = true;
-  return rest > half || (rest == half && (kept & 1) != 0);
+  const bool kept_odd = shift < WIDE_BITS && (shift_right(bits, shift).low & 1) != 0;
+  const Uint128 rest = low_bits(bits, shift);
+  const Uint128 half = shift_left(ONE, shift - 1);
+  if (rest != ZERO) *inexact = true;
+  return rest > half || (rest == half && kept_odd);
 }
 
 SoftExtended round_to_extended(WideValue v, ExceptionFlags* raised) {

@@ -7,10 +7,9 @@
 
 #include "softfloat/exception_flags.h"
 #include "softfloat/soft_extended.h"
+#include "softfloat/wide_integer.h"
 
 namespace softfloat {
-
-using Uint128 = unsigned __int128;
 
 // A finite non-zero value: significand * 2^(exponent - bias - 127), with the extended
 // bias. The significand need not be normalized; bits below the rounding point that stand
@@ -34,7 +33,7 @@ bool rounds_up(Uint128 bits, std::int32_t shift, bool* inexact);
 
 // The wide form of a finite operand's value.
 constexpr WideValue widen(bool negative, std::int32_t exponent, std::uint64_t significand) {
-  return WideValue{negative, exponent, Uint128{significand} << 64};
+  return WideValue{negative, exponent, Uint128{significand, 0}};
 }
 
 }  // namespace softfloat

@@ -1,31 +1,11 @@
 #include "softfloat/operand.h"
 #include "softfloat/rounding.h"
 #include "softfloat/soft_extended.h"
+#include "softfloat/wide_integer.h"
 
 namespace softfloat {
 
 namespace {
-
-struct IntegerRoot {
-  std::uint64_t root;  // floor(sqrt(radicand))
-  Uint128 rest;        // radicand - root^2, at most 2 * root
-};
-
-// Requires 2^126 <= radicand, so that the root has 64 bits. Two radicand bits per step.
-IntegerRoot integer_sqrt(Uint128 radicand) {
-  Uint128 root = 0;
-  Uint128 rest = 0;
-  for (int pair = 63; pair >= 0; --pair) {
-    rest = (rest << 2) | ((radicand >> (2 * pair)) & 3);
-    const Uint128 trial = (root << 2) | 1;
-    root <<= 1;
-    if (rest >= trial) {
-      rest -= trial;
-      root |= 1;
-    }
-  }
-  return IntegerRoot{static_cast<std::uint64_t>(root), rest};
-}
 
 // x finite, positive and non-zero. The radicand takes the significand 63 or 64 bits up so
 // that the power of two left over is even. A square root is never halfway between two
@@ -34,16 +14,16 @@ IntegerRoot integer_sqrt(Uint128 radicand) {
 SoftExtended sqrt_finite(const Operand& x, ExceptionFlags* raised) {
   const std::int32_t power = x.exponent - EXTENDED_EXPONENT_BIAS - 63;
   const int shift = (power & 1) != 0 ? 63 : 64;
-  const IntegerRoot r = integer_sqrt(Uint128{x.significand} << shift);
-  constexpr Uint128 HALF = Uint128{1} << 63;
-  Uint128 below = 0;
-  if (r.rest > r.root) {
+  const IntegerRoot r = integer_sqrt(shift_left(Uint128{0, x.significand}, shift));
+  constexpr std::uint64_t HALF = std::uint64_t{1} << 63;
+  std::uint64_t below = 0;
+  if (r.rest > Uint128{0, r.root}) {
     below = HALF | 1;
-  } else if (r.rest != 0) {
+  } else if (r.rest != Uint128{0, 0}) {
     below = 1;
   }
   const std::int32_t exponent = EXTENDED_EXPONENT_BIAS + 63 + (power - shift) / 2;
-  return round_to_extended(WideValue{false, exponent, (Uint128{r.root} << 64) | below}, raised);
+  return round_to_extended(WideValue{false, exponent, Uint128{r.root, below}}, raised);
 }
 
 SoftExtended sqrt_operand(SoftExtended a, const Operand& x, ExceptionFlags* raised) {

@@ -1,7 +1,8 @@
 // The two back ends of the extended arithmetic against each other: the same random cases
 // of format_real and of the program's Heron area, traced by one executable per back end,
-// must come out byte for byte the same. Where the x87 unit is missing, the software trace
-// is held against the digests of the x87 trace, recorded on an x86-64 machine.
+// must come out byte for byte the same. Where the x87 unit is missing, or is emulated without
+// its faults, the software trace is held against the digests of the x87 trace, recorded on
+// an x86-64 machine.
 //
 // BACKEND_TRACE_CASES sets the number of cases of each kind (default 100000), and
 // BACKEND_TRACE_SEED the seed; the recorded digests hold for the defaults only. For the
@@ -53,6 +54,12 @@ std::string trace(const char* binary) {
   const test_support::RunResult result = test_support::run_binary(binary, dir.path(), options);
   EXPECT_EQ(result.exit_status, 0) << binary << ": " << result.standard_error;
   return result.standard_output;
+}
+
+// Why this build's x87 trace cannot stand for the x87 unit, or "" where it can.
+std::string x87_trace_unavailable() {
+  if (std::string(X87_TRACE_BINARY).empty()) return "no x87 unit on this processor";
+  return test_support::arithmetic_faults_unavailable();
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -122,7 +129,8 @@ std::string first_difference(const TraceDigest& recorded, const TraceDigest& tra
 }
 
 TEST(BackendDifferential, SoftwareTraceEqualsTheX87Trace) {
-  if (std::string(X87_TRACE_BINARY).empty()) GTEST_SKIP() << "no x87 unit on this processor";
+  const std::string reason = x87_trace_unavailable();
+  if (!reason.empty()) GTEST_SKIP() << reason;
   const std::vector<std::string> x87 = lines(trace(X87_TRACE_BINARY));
   const std::vector<std::string> soft = lines(trace(SOFT_TRACE_BINARY));
   ASSERT_EQ(x87.size(), soft.size());
@@ -140,7 +148,7 @@ TEST(BackendDifferential, SoftwareTraceEqualsTheX87Trace) {
 
 TEST(BackendDifferential, TraceMatchesTheRecordedX87Trace) {
   if (!default_cases()) GTEST_SKIP() << "the digests are recorded for the default cases only";
-  const bool x87 = !std::string(X87_TRACE_BINARY).empty();
+  const bool x87 = x87_trace_unavailable().empty();
   const std::string text = trace(x87 ? X87_TRACE_BINARY : SOFT_TRACE_BINARY);
   const std::vector<std::string> trace_lines = lines(text);
   const TraceDigest traced = digest_of(text, trace_lines);

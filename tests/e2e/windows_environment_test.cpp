@@ -87,6 +87,13 @@ TEST(WindowsEnvironment, ReadOnlyOutputIsAccessDeniedAndKeepsItsContents) {
   dir.write("input.txt", e2e::EXAMPLE_INPUT);
   dir.write("output.txt", PREVIOUS_OUTPUT);
   ASSERT_TRUE(SetFileAttributesA(dir.file("output.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  // Wine run by root keeps a read-only file writable, where Windows refuses with 5.
+  const HANDLE probe = CreateFileA(dir.file("output.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    GTEST_SKIP() << "this system lets the test write a read-only file (Wine run by root)";
+  }
 
   const RunResult result = run_in(dir);
 

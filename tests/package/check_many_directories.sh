@@ -1,14 +1,15 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 #
-# usage: check_many_directories.sh SCRATCH COUNT WORD...
+# usage: check_many_directories.sh DOCUMENT SCRATCH COUNT WORD...
 #
-# The ways of running the program over many directories that the manual page shows, run
-# as written over COUNT generated directories: find -execdir one directory after the
-# other, and xargs -P several at once. Each directory's output.txt, and the list of
-# the runs that failed, must be those of single runs made one at a time. WORD... is the
-# command that runs the program (an emulator and its options first, where there is one);
-# it is put on PATH as triangle_area, as an installed program would be.
+# The ways of running the program over many directories that DOCUMENT shows, taken from
+# its sh blocks and run as written over COUNT generated directories: find -execdir one
+# directory after the other, xargs -P several at once, and GNU parallel over the machines
+# of an ssh login file, here the local machine alone. Each directory's output.txt, and
+# each record of the runs that failed, must be those of single runs made one at a time.
+# WORD... is the command that runs the program (an emulator and its options first, where
+# there is one); it is put on PATH as triangle_area, as an installed program would be.
 set -eu
 
 # Set where the program runs without the floating-point faults, which some inputs need.
@@ -17,6 +18,8 @@ if [ -n "${TRIANGLE_NO_ARITHMETIC_FAULTS:-}" ]; then
   exit 0
 fi
 
+document=$1
+shift
 scratch=$1
 count=$2
 shift 2
@@ -82,8 +85,35 @@ awk -v root="$scratch/runs" -v count="$count" '
     }
   }'
 
-for copy in single sequential parallel; do cp -R "$scratch/runs" "$scratch/$copy"; done
-(cd "$scratch/runs" && find . -name input.txt -printf '%h\n' | sort) > "$scratch/directories"
+# The document's sh blocks, one file each, and the one that holds each form.
+awk -v out="$scratch/block" '
+  /^```sh$/ { n++; inside = 1; next }
+  inside && /^```$/ { inside = 0; next }
+  inside { print > (out "-" n ".sh") }' "$document"
+# block NAME TEXT [OTHER]: the one block that holds TEXT, and not OTHER, as NAME.sh.
+block() {
+  found=""
+  for file in "$scratch"/block-*.sh; do
+    [ -f "$file" ] && grep -qF -e "$2" "$file" || continue
+    if [ $# -gt 2 ] && grep -qF -e "$3" "$file"; then continue; fi
+    [ -z "$found" ] || fail "$document shows more than one block with: $2"
+    found=$file
+  done
+  [ -n "$found" ] || fail "$document shows no block with: $2"
+  cp "$found" "$scratch/$1.sh"
+}
+block plain '-execdir triangle_area \;' '-printf'
+block sequential "-printf 'failed: %h\n'"
+block several '-P "$(nproc)"'
+block machines '--sshloginfile machines.txt'
+block unfinished 'runs.log' '--sshloginfile'
+
+# Each form in a copy of its own, as "FORM/runs", run from FORM as the document runs it.
+for form in single plain sequential several machines; do
+  mkdir "$scratch/$form"
+  cp -R "$scratch/runs" "$scratch/$form/runs"
+done
+(cd "$scratch" && find runs -name input.txt -printf '%h\n' | sort) > "$scratch/directories"
 [ "$(wc -l < "$scratch/directories")" -eq "$count" ] || fail "the tree holds no $count directories"
 
 # The single runs, one directory at a time: the failures as "status directory".
@@ -92,29 +122,56 @@ while IFS= read -r dir; do
   status=0
   triangle_area > /dev/null || status=$?
   [ "$status" -eq 0 ] || echo "$status $dir"
-done < "$scratch/directories" > "$scratch/single-failures"
+done < "$scratch/directories" | sort > "$scratch/expected-failures"
 cd "$scratch"
+cut -d " " -f 2- "$scratch/expected-failures" | sort > "$scratch/expected-failed-directories"
 
-# The manual page's sequential form, naming each directory whose run failed.
-(cd "$scratch/sequential" &&
-  find . -name input.txt \( -execdir triangle_area \; -o -printf 'failed: %h\n' \)) |
-  sed -n 's/^failed: //p' | sort > "$scratch/sequential-failures"
+# run BLOCK [FORM]: the block, run from the copy of FORM (by default its own name);
+# standard output to BLOCK.out.
+run() {
+  (cd "$scratch/${2:-$1}" && sh "$scratch/$1.sh") > "$scratch/$1.out" ||
+    fail "the $1 block ended with status $?"
+}
 
-# The manual page's parallel form, with more runs at once than this machine may have
-# processors, and its failures collected by exit status.
-(cd "$scratch/parallel" &&
-  find . -name input.txt -printf '%h\0' |
-  xargs -0 -n 1 -P 8 sh -c 'cd "$1" && triangle_area > /dev/null || echo "$? $1"' sh) |
-  sort > "$scratch/parallel-failures"
+run plain
 
-sort "$scratch/single-failures" > "$scratch/expected-failures"
-cmp -s "$scratch/expected-failures" "$scratch/parallel-failures" ||
-  fail "failures of the parallel runs differ from the single runs':" \
-    "$(diff "$scratch/expected-failures" "$scratch/parallel-failures")"
-cut -d ' ' -f 2- "$scratch/expected-failures" | sort > "$scratch/expected-failed-directories"
+run sequential
+sed -n 's/^failed: //p' "$scratch/sequential.out" | sort > "$scratch/sequential-failures"
 cmp -s "$scratch/expected-failed-directories" "$scratch/sequential-failures" ||
   fail "failures of the sequential runs differ from the single runs':" \
     "$(diff "$scratch/expected-failed-directories" "$scratch/sequential-failures")"
+
+# nproc says 8, so that more runs overlap than this machine may have processors.
+printf '#!/bin/sh\necho 8\n' > "$scratch/bin/nproc"
+chmod +x "$scratch/bin/nproc"
+run several
+sort "$scratch/several/failures.txt" > "$scratch/several-failures"
+cmp -s "$scratch/expected-failures" "$scratch/several-failures" ||
+  fail "failures of the runs at once differ from the single runs':" \
+    "$(diff "$scratch/expected-failures" "$scratch/several-failures")"
+
+# GNU parallel with this machine alone as the login file's one machine, eight runs at once.
+# Its joblog holds each run: one line each, on this machine, and the failures' statuses.
+if parallel --version 2>/dev/null | grep -q '^GNU parallel'; then
+  echo '8/:' > "$scratch/machines/machines.txt"
+  run machines
+  sort "$scratch/machines/failures.txt" > "$scratch/machines-failures"
+  cmp -s "$scratch/expected-failures" "$scratch/machines-failures" ||
+    fail "failures of the runs by GNU parallel differ from the single runs':" \
+      "$(diff "$scratch/expected-failures" "$scratch/machines-failures")"
+  [ "$(awk -F '\t' 'NR > 1 && $2 == ":"' "$scratch/machines/runs.log" | wc -l)" -eq "$count" ] ||
+    fail "the joblog holds no $count runs on this machine: $(cat "$scratch/machines/runs.log")"
+  run unfinished machines
+  cut -f 7 "$scratch/unfinished.out" | sort > "$scratch/joblog-statuses"
+  cut -d ' ' -f 1 "$scratch/expected-failures" | sort > "$scratch/expected-statuses"
+  cmp -s "$scratch/expected-statuses" "$scratch/joblog-statuses" ||
+    fail "the joblog's failed runs differ from the single runs':" \
+      "$(diff "$scratch/expected-statuses" "$scratch/joblog-statuses")"
+  compared="plain sequential several machines"
+else
+  machines_note="; the form with GNU parallel not run: GNU parallel is not installed"
+  compared="plain sequential several"
+fi
 
 # Every kind of input above gave its outcome at least once.
 for status in 106 207; do
@@ -124,16 +181,16 @@ done
 
 # Each single run that succeeded wrote an area; the other forms left every file as the
 # single runs did.
-(cd "$scratch/single" && grep -l '^ *[0-9]*\.[0-9][0-9]'"$(printf '\r')"'$' */*/output.txt) |
-  sed 's|^|./|; s|/output.txt$||' | sort > "$scratch/areas"
+(cd "$scratch/single" && grep -l '^ *[0-9]*\.[0-9][0-9]'"$(printf '\r')"'$' runs/*/*/output.txt) |
+  sed 's|/output.txt$||' | sort > "$scratch/areas"
 sort "$scratch/directories" "$scratch/expected-failed-directories" | uniq -u |
   comm -23 - "$scratch/areas" > "$scratch/without-area"
 [ ! -s "$scratch/without-area" ] ||
   fail "single runs that succeeded without writing an area: $(cat "$scratch/without-area")"
-for copy in sequential parallel; do
-  diff -r "$scratch/single" "$scratch/$copy" > "$scratch/differences" ||
-    fail "$copy runs left other files than the single runs: $(cat "$scratch/differences")"
+for form in $compared; do
+  diff -r "$scratch/single/runs" "$scratch/$form/runs" > "$scratch/differences" ||
+    fail "the $form runs left other files than the single runs: $(cat "$scratch/differences")"
 done
 
-echo "$count directories: $(wc -l < "$scratch/expected-failures") failed runs, the same in every form"
+echo "$count directories: $(wc -l < "$scratch/expected-failures") failed runs, the same in every form${machines_note:-}"
 rm -rf "$scratch"

@@ -5,6 +5,7 @@ set(INSTALLED_FILES
     bin/triangle_area_trace
     share/doc/triangle-area/README.md
     share/doc/triangle-area/changelog.gz
+    share/doc/triangle-area/many-directories.md
     share/doc/triangle-area/copyright
     share/man/man1/triangle_area.1.gz
     share/man/man1/triangle_area_trace.1.gz)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "softfloat/wide_integer.h"
+
 namespace x87 {
 
 namespace {
@@ -14,7 +16,6 @@ using softfloat::EXTENDED_EXPONENT_BIAS;
 using softfloat::EXTENDED_INTEGER_BIT;
 using softfloat::EXTENDED_MAX_BIASED_EXPONENT;
 using softfloat::EXTENDED_QUIET_BIT;
-using Uint128 = unsigned __int128;
 
 constexpr std::int32_t MAX_NORMAL_EXPONENT = EXTENDED_MAX_BIASED_EXPONENT - 1;
 
@@ -156,8 +157,9 @@ OperandPair OperandGenerator::for_product() {
   SoftExtended a = normal(normal_exponent());
   SoftExtended b = normal(normal_exponent());
   if (pick >= 80) {  // the significands multiply to just below or just above 2^127
-    const Uint128 near = ((Uint128{1} << 127) - 1) / a.significand();
-    const auto s = static_cast<std::uint64_t>(near + static_cast<unsigned>(between(0, 3)) - 1);
+    const softfloat::Uint128 below_2_127{(std::uint64_t{1} << 63) - 1, ~std::uint64_t{0}};
+    const std::uint64_t near = softfloat::divide_128_by_64(below_2_127, a.significand()).quotient;
+    const std::uint64_t s = near + static_cast<unsigned>(between(0, 3)) - 1;
     b = SoftExtended::from_bits(b.sign(), b.biased_exponent(), s | EXTENDED_INTEGER_BIT);
   }
   const std::int32_t target = result_exponent();

@@ -1,45 +1,18 @@
+// Runs a real executable in a scratch directory through the system's own kind of child
+// process (run_command_<system>.cpp), and finds the programs of this build.
 #include "tests/support/run_binary.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
-#include <thread>
+
+#include "tests/support/run_command.h"
 
 namespace test_support {
-
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "triangle_area.XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
 
 void ScratchDir::write(const std::string& name, const std::string& bytes) const {
   std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
   out << bytes;
-}
-
-bool ScratchDir::exists(const std::string& name) const {
-  struct stat status;
-  return lstat(file(name).c_str(), &status) == 0;
 }
 
 std::string ScratchDir::read(const std::string& name) const {
@@ -47,149 +20,6 @@ std::string ScratchDir::read(const std::string& name) const {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-namespace {
-
-void onto_standard_output(int fd) {
-  if (fd == 1) return;
-  dup2(fd, 1);
-  ::close(fd);
-}
-
-// Leaves the child with the three standard descriptors only, as a user's shell does: a
-// descriptor the test runner holds (CTest hands every test its log as descriptor 3) would
-// otherwise give the program's first file a higher number than it gets in real use.
-void close_descriptors_above_standard() {
-  constexpr unsigned FIRST_ABOVE_STANDARD = 3;
-  if (close_range(FIRST_ABOVE_STANDARD, ~0U, 0) == 0) return;
-  // A kernel or emulator without close_range: each descriptor the limit allows.
-  rlimit limit{};
-  const rlim_t end = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                         ? limit.rlim_cur
-                         : 1 << 20;
-  for (rlim_t fd = FIRST_ABOVE_STANDARD; fd < end; ++fd) ::close(static_cast<int>(fd));
-}
-
-// The emulator's words, one per space of the CMake list that the build gives.
-std::vector<std::string> split_words(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
-[[noreturn]] void exec_child(const std::vector<std::string>& command, const std::string& directory,
-                             const RunOptions& options, int out_fd, int err_fd) {
-  setpgid(0, 0);  // its own process group, so that a hung run is killed whole
-  if (chdir(directory.c_str()) != 0) _exit(126);
-  // As from a shell: default dispositions and no blocked signal, whatever the test runner's.
-  signal(SIGPIPE, SIG_DFL);
-  signal(SIGXFSZ, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (options.file_size_limit >= 0) {
-    const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
-                       static_cast<rlim_t>(options.file_size_limit)};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  const int null_fd = ::open("/dev/null", O_RDONLY);
-  if (null_fd != 0) {
-    dup2(null_fd, 0);
-    ::close(null_fd);  // the program gets no descriptor it did not ask for
-  }
-  if (options.standard_input_closed) ::close(0);
-  switch (options.standard_output) {
-    case StandardOutput::captured: dup2(out_fd, 1); break;
-    case StandardOutput::closed: ::close(1); break;
-    case StandardOutput::full: onto_standard_output(::open("/dev/full", O_WRONLY)); break;
-    case StandardOutput::reader_gone: {
-      int orphan[2];
-      if (pipe(orphan) != 0) _exit(126);
-      ::close(orphan[0]);
-      onto_standard_output(orphan[1]);
-      break;
-    }
-  }
-  dup2(err_fd, 2);
-  close_descriptors_above_standard();
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  for (const std::string& argument : options.arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
-}
-
-RunResult run_command(const std::vector<std::string>& command, const std::string& directory,
-                      const RunOptions& options) {
-  int out_pipe[2];
-  int err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  const pid_t child = fork();
-  if (child == 0) exec_child(command, directory, options, out_pipe[1], err_pipe[1]);
-  setpgid(child, child);  // as the child does, whichever runs first
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-
-  RunResult result;
-  pollfd pending[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string* into[2] = {&result.standard_output, &result.standard_error};
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(options.hang_seconds);
-  int open_count = 2;
-  while (open_count > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      result.hung = true;
-      kill(-child, SIGKILL);
-      break;
-    }
-    if (poll(pending, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (pending[i].fd < 0 || pending[i].revents == 0) continue;
-      char chunk[4096];
-      const ssize_t n = ::read(pending[i].fd, chunk, sizeof chunk);
-      if (n > 0) {
-        into[i]->append(chunk, static_cast<std::size_t>(n));
-      } else {
-        ::close(pending[i].fd);
-        pending[i].fd = -1;
-        --open_count;
-      }
-    }
-  }
-  for (const pollfd& fd : pending) {
-    if (fd.fd >= 0) ::close(fd.fd);
-  }
-  int status = 0;
-  if (!result.hung) {
-    // Every descriptor is closed, but a hung child could still be running.
-    while (waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        result.hung = true;
-        kill(-child, SIGKILL);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-  if (result.hung) waitpid(child, &status, 0);
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
-}
-
-}  // namespace
-
-const std::vector<std::string>& emulator_command() {
-  static const std::vector<std::string> words = split_words(TARGET_EMULATOR);
-  return words;
 }
 
 std::string arithmetic_faults_unavailable() {
@@ -202,7 +32,7 @@ std::string arithmetic_faults_unavailable() {
 RunResult run_binary(const std::string& binary, const std::string& directory,
                      const RunOptions& options) {
   std::vector<std::string> command = emulator_command();
-  command.push_back(binary);
+  command.push_back(program_path(binary));
   return run_command(command, directory, options);
 }
 

@@ -65,6 +65,10 @@ show() {
   else
     echo "  no output.txt"
   fi
+  if [ -s "$2/stderr" ]; then
+    echo "  standard error:"
+    cat "$2/stderr"
+  fi
 }
 
 differences=0

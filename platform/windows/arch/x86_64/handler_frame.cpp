@@ -4,13 +4,42 @@
 // place its unwind information gives.
 #include "platform/windows/handler_frame.h"
 
+#include <cstdint>
+
 extern "C" {
 bool entry_gave_handler_frame = false;
 }
 
 namespace platform {
 
-bool link_fault_handler() { return entry_gave_handler_frame; }
+namespace {
+
+// What the exception dispatch, the handler and RtlUnwindEx need of the stack after an
+// overflow: the dispatch runs on the thread's own stack, and each of its steps keeps a
+// copy of the processor's context there. Without the guarantee the system keeps too
+// little room below the guard page for the unwind.
+constexpr ULONG OVERFLOW_STACK_GUARANTEE = 32 << 10;
+
+}  // namespace
+
+// A guard page above the guaranteed room, where the system has committed the whole stack
+// at the start (as Wine does for the main thread) and kept a single guard page at its end.
+void guard_above_the_guarantee() {
+  MEMORY_BASIC_INFORMATION stack;
+  if (VirtualQuery(&stack, &stack, sizeof stack) == 0) return;
+  constexpr std::uintptr_t PAGE = 4096;
+  auto* page = static_cast<char*>(stack.AllocationBase) + 2 * PAGE + OVERFLOW_STACK_GUARANTEE;
+  DWORD old_protection;
+  VirtualProtect(page, PAGE, PAGE_READWRITE | PAGE_GUARD, &old_protection);
+}
+
+bool link_fault_handler() {
+  if (!entry_gave_handler_frame) return false;
+  ULONG guarantee = OVERFLOW_STACK_GUARANTEE;
+  SetThreadStackGuarantee(&guarantee);
+  guard_above_the_guarantee();
+  return true;
+}
 
 // The unwind information of the entry point is part of the image: the handler stays
 // named there and declines every exception from here on.

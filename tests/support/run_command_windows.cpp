@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/support/run_binary.h"
+#include "tests/support/run_command.h"
 
 namespace test_support {
 
@@ -37,20 +37,8 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-void ScratchDir::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 bool ScratchDir::exists(const std::string& name) const {
   return GetFileAttributesA(file(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ScratchDir::read(const std::string& name) const {
-  std::ifstream in(file(name), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 namespace {
@@ -106,16 +94,9 @@ DWORD WINAPI drain(void* argument) {
   return 0;
 }
 
-// The host's root is drive Z: in a Wine prefix; the build names its programs by host paths.
-std::string windows_path(const std::string& path) {
-  std::string converted = path.size() > 0 && path[0] == '/' ? "Z:" + path : path;
-  for (char& c : converted) {
-    if (c == '/') c = '\\';
-  }
-  return converted;
-}
-
 std::string quoted(const std::string& word) { return '"' + word + '"'; }
+
+}  // namespace
 
 RunResult run_command(const std::vector<std::string>& command, const std::string& directory,
                       const RunOptions& options) {
@@ -181,34 +162,19 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
   return result;
 }
 
-}  // namespace
-
 // Inside Wine the build's programs run as they are.
 const std::vector<std::string>& emulator_command() {
   static const std::vector<std::string> none;
   return none;
 }
 
-RunResult run_binary(const std::string& binary, const std::string& directory,
-                     const RunOptions& options) {
-  return run_command({windows_path(binary)}, directory, options);
+// The host's root is drive Z: in a Wine prefix; the build names its programs by host paths.
+std::string program_path(const std::string& path) {
+  std::string converted = path.size() > 0 && path[0] == '/' ? "Z:" + path : path;
+  for (char& c : converted) {
+    if (c == '/') c = '\\';
+  }
+  return converted;
 }
-
-RunResult run_host_tool(const std::string& tool, const std::string& directory,
-                        const RunOptions& options) {
-  return run_command({tool}, directory, options);
-}
-
-const std::string& triangle_area_path() {
-  static const std::string path = [] {
-    const char* from_environment = std::getenv("TRIANGLE_AREA_BINARY");
-    return std::string(from_environment != nullptr ? from_environment : TRIANGLE_AREA_BINARY);
-  }();
-  return path;
-}
-
-// Wine runs the exe on the processor itself, whose x87 unit raises what the run's control
-// word unmasks.
-std::string arithmetic_faults_unavailable() { return ""; }
 
 }  // namespace test_support
