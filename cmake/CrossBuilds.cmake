@@ -66,7 +66,8 @@ foreach(triplet IN LISTS TRIANGLE_CROSS_BUILDS)
                        --target ${CROSS_TARGETS}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    USES_TERMINAL_CONFIGURE ON
+    # One build at a time, each on every core, its progress shown as it goes; the
+    # configure steps, which use one core each, run beside them.
     USES_TERMINAL_BUILD ON)
   foreach(group IN LISTS CROSS_TEST_GROUPS)
     string(FIND "${group}" "=" split)
