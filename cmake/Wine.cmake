@@ -72,10 +72,13 @@ export WINEPREFIX='@TRIANGLE_WINEPREFIX@'
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='@TRIANGLE_WINE_OVERRIDES@'
 export WINELOADER='@TRIANGLE_WINE_LOADER@'
-# Starts the shared server unless one is already running for the prefix. The server
-# keeps no standard stream of its caller's: a reader of a run's output through a pipe
-# would otherwise wait for the server to end.
-'@TRIANGLE_WINESERVER@' -p@TRIANGLE_WINESERVER_PERSISTENCE@ </dev/null >/dev/null 2>&1
+# Starts the shared server unless one is already running for the prefix (then it ends
+# with 2). Neither the server nor the prefix's own processes, which the first program of a
+# new server starts and which outlive it, keep a standard stream of a caller's: a reader
+# of a run's output through a pipe would otherwise wait for them to end.
+if '@TRIANGLE_WINESERVER@' -p@TRIANGLE_WINESERVER_PERSISTENCE@ </dev/null >/dev/null 2>&1; then
+  '@TRIANGLE_WINE_LOADER@' cmd /c exit 0 </dev/null >/dev/null 2>&1
+fi
 exec '@TRIANGLE_WINE_LOADER@' "$@"
 ]])
 file(CHMOD ${TRIANGLE_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
