@@ -121,11 +121,10 @@ endfunction()
 
 # Depends: dpkg-shlibdeps (from dpkg-dev) derives it from the libraries the programs
 # link, as this machine's package database knows them; it cannot for another
-# processor's programs, whose package names Debian's architecture.
-set(TRIANGLE_DEBIAN_ARCHITECTURE_aarch64 arm64)
-set(TRIANGLE_DEBIAN_ARCHITECTURE_i686 i386)
-if(CMAKE_CROSSCOMPILING AND DEFINED TRIANGLE_DEBIAN_ARCHITECTURE_${TRIANGLE_ARCH})
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TRIANGLE_DEBIAN_ARCHITECTURE_${TRIANGLE_ARCH}})
+# processor's programs, whose package names the Debian architecture that the toolchain
+# file gives (cmake/LinuxCross.cmake).
+if(CMAKE_CROSSCOMPILING AND DEFINED TRIANGLE_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TRIANGLE_DEBIAN_ARCHITECTURE})
   triangle_cross_depends(CPACK_DEBIAN_PACKAGE_DEPENDS "${dynamic_programs}")
 else()
   find_program(TRIANGLE_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -1,23 +1,15 @@
 # Cross build for 32-bit x86 Linux with Debian's cross compiler (g++-i686-linux-gnu). On an
 # x86-64 kernel that runs 32-bit code the programs run directly, so no emulator is named:
 # CTest runs them as they are.
-set(CMAKE_SYSTEM_NAME Linux)
+set(TRIANGLE_CROSS_TRIPLET i686-linux-gnu)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
-set(TRIANGLE_I686_SYSROOT /usr/i686-linux-gnu)
-
-set(CMAKE_FIND_ROOT_PATH ${TRIANGLE_I686_SYSROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(TRIANGLE_DEBIAN_ARCHITECTURE i386)
+include(${CMAKE_CURRENT_LIST_DIR}/LinuxCross.cmake)
 
 # The programs linked with the C library find the cross compiler's own copy of it in the
 # build tree (an installed program has no such path); the loader is the system's 32-bit
 # one, /lib/ld-linux.so.2 (libc6:i386), or the sysroot's under qemu-i386.
-set(CMAKE_BUILD_RPATH ${TRIANGLE_I686_SYSROOT}/lib)
+set(CMAKE_BUILD_RPATH ${TRIANGLE_CROSS_SYSROOT}/lib)
 
 # An x86-64 kernel runs 32-bit programs unless its 32-bit emulation is off, as it is in
 # some virtual machines. One static program, run once, tells. Where it does not run, the
@@ -43,7 +35,7 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_IN_TRY_COMPILE)
     set(TRIANGLE_I686_EMULATOR machine CACHE STRING
       "What runs the tests where the kernel runs no 32-bit programs: machine or qemu-user")
     set_property(CACHE TRIANGLE_I686_EMULATOR PROPERTY STRINGS machine qemu-user)
-    set(TRIANGLE_I686_QEMU_USER /usr/bin/qemu-i386 -L ${TRIANGLE_I686_SYSROOT})
+    set(TRIANGLE_I686_QEMU_USER /usr/bin/qemu-i386 -L ${TRIANGLE_CROSS_SYSROOT})
     set(machine_run ${CMAKE_CURRENT_LIST_DIR}/../tools/i386-machine/run)
     cmake_path(NORMAL_PATH machine_run)
     # CMake reads this file several times in one configure step; the machine is made ready

@@ -3,23 +3,24 @@
 // leaves the handler without returning through the kernel: the fault signals stay blocked
 // for the rest of the run, so that a control-C cannot interrupt its end.
 //
-// Only system calls and compiler built-ins are used: the program may be linked without a
-// C library.
+// Only the calls of system_calls.h and compiler built-ins are used: made directly, the
+// program may be linked without a C library.
 #include <signal.h>
 #include <ucontext.h>
 
 #include <cstdint>
 
-#include "platform/linux/syscall.h"
-#include "platform/processor_faults.h"
+#include "platform/linux/reported_fault.h"
 #include "platform/linux/signal_faults.h"
+#include "platform/processor_faults.h"
 #include "signal_context_arch.h"
+#include "system_calls.h"
 
 namespace platform {
 
 namespace {
 
-namespace k = kernel;
+namespace k = system;
 
 // The signals that carry processor faults, and control-C.
 constexpr int FAULT_SIGNALS[] = {SIGFPE, SIGSEGV, SIGILL, SIGBUS, SIGTRAP, SIGINT};
@@ -29,23 +30,23 @@ constexpr int FAULT_SIGNAL_COUNT = sizeof FAULT_SIGNALS / sizeof FAULT_SIGNALS[0
 constexpr std::size_t HANDLER_STACK_SIZE = std::size_t{64} << 10;
 alignas(16) unsigned char handler_stack[HANDLER_STACK_SIZE];
 
-k::KernelSignalAction previous_actions[FAULT_SIGNAL_COUNT];
+k::SignalAction previous_actions[FAULT_SIGNAL_COUNT];
 FaultReceiver fault_receiver = nullptr;
 volatile bool handler_installed = false;
 
 SignalReport describe(int signal, const siginfo_t& info, const mcontext_t& machine) {
   return {signal, info.si_code, reinterpret_cast<std::uintptr_t>(info.si_addr),
-          k::interrupted_stack_pointer(machine),
-          reinterpret_cast<const std::uint8_t*>(k::interrupted_instruction(machine))};
+          kernel::interrupted_stack_pointer(machine),
+          reinterpret_cast<const std::uint8_t*>(kernel::interrupted_instruction(machine))};
 }
 
 // Hands a signal that arrives after the removal to the action that was there before the
 // install: restored, and the signal raised again, to be taken as the handler returns.
 void decline(int signal) {
   for (int i = 0; i < FAULT_SIGNAL_COUNT; ++i) {
-    if (FAULT_SIGNALS[i] == signal) k::sys_rt_sigaction(signal, &previous_actions[i], nullptr);
+    if (FAULT_SIGNALS[i] == signal) k::set_signal_action(signal, &previous_actions[i], nullptr);
   }
-  k::sys_kill(k::sys_getpid(), signal);
+  k::signal_self(signal);
 }
 
 void take_fault_signal(int signal, siginfo_t* info, void* context) {
@@ -62,16 +63,12 @@ void take_fault_signal(int signal, siginfo_t* info, void* context) {
 
 void install_fault_handler(FaultReceiver receiver) {
   fault_receiver = receiver;
-  const k::KernelSignalStack stack = {handler_stack, 0, HANDLER_STACK_SIZE};
-  k::sys_sigaltstack(&stack);
+  k::set_signal_stack(handler_stack, HANDLER_STACK_SIZE);
 
-  k::KernelSignalAction action = {};
-  action.handler = reinterpret_cast<void*>(take_fault_signal);
-  action.flags = k::SIGNAL_INFO | k::SIGNAL_ON_STACK | k::SIGNAL_RESTORER;
-  action.restorer = k::return_from_signal;
-  for (const int signal : FAULT_SIGNALS) action.mask |= k::signal_bit(signal);
+  const k::SignalAction action =
+      k::handling_action(take_fault_signal, FAULT_SIGNALS, FAULT_SIGNAL_COUNT);
   for (int i = 0; i < FAULT_SIGNAL_COUNT; ++i) {
-    k::sys_rt_sigaction(FAULT_SIGNALS[i], &action, &previous_actions[i]);
+    k::set_signal_action(FAULT_SIGNALS[i], &action, &previous_actions[i]);
   }
   handler_installed = true;
 
@@ -79,12 +76,9 @@ void install_fault_handler(FaultReceiver receiver) {
   // number (EPIPE, EFBIG), as on the original platform, instead of ending the process. It
   // stays so to the end of the run, so that the message of a run-time error cannot cost
   // the run its exit status either.
-  k::KernelSignalAction ignore = {};
-  ignore.handler = k::SIGNAL_IGNORE;
-  ignore.flags = k::SIGNAL_RESTORER;
-  ignore.restorer = k::return_from_signal;
-  k::sys_rt_sigaction(SIGPIPE, &ignore, nullptr);
-  k::sys_rt_sigaction(SIGXFSZ, &ignore, nullptr);
+  const k::SignalAction ignore = k::ignoring_action();
+  k::set_signal_action(SIGPIPE, &ignore, nullptr);
+  k::set_signal_action(SIGXFSZ, &ignore, nullptr);
 }
 
 // Costs no system call, since every run pays for it: the handler stays with the kernel
@@ -93,7 +87,15 @@ void remove_fault_handler() { handler_installed = false; }
 
 bool fault_handler_installed() { return handler_installed; }
 
+void report_fault(FaultCode code, int signal, const void* instruction) {
+  if (!handler_installed) {
+    k::signal_self(signal);
+    return;
+  }
+  fault_receiver(code, instruction);
+}
+
 // Declined by the handler, and then ended as the system ends an x87 fault.
-void raise_unhandled_arithmetic_fault() { k::sys_kill(k::sys_getpid(), SIGFPE); }
+void raise_unhandled_arithmetic_fault() { k::signal_self(SIGFPE); }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
-// The platform layer on Linux: direct system calls, with the kernel's error numbers
-// translated to the platform's. No C library function is called, so the same code runs
-// in a program linked without one.
+// The platform layer on Linux: the system calls of system_calls.h, made directly or
+// through the C library (platform/linux/direct/ or platform/linux/libc/), with the kernel's
+// error numbers translated to the platform's. Made directly, no C library function is
+// called, so the same code runs in a program linked without one.
 //
 // Linux has no mandatory share modes: while a channel is open other processes may write
 // the file too. No emulation is attempted; advisory locks would bind only cooperating
@@ -8,15 +9,15 @@
 #include <linux/errno.h>
 
 #include "platform/linux/errno_translation.h"
-#include "platform/linux/syscall.h"
 #include "platform/os.h"
 #include "platform/thread_local_storage.h"
+#include "system_calls.h"
 
 namespace platform {
 
 namespace {
 
-namespace k = kernel;
+namespace k = system;
 
 PLATFORM_THREAD_LOCAL OsError last_failure = 0;
 

@@ -1,25 +1,16 @@
 #include "program/trace/trace_lines.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdio>
-#include <limits>
+
+#include "program/trace/exact_decimal.h"
 
 namespace trace {
 
 namespace {
 
-// The C library's long double holds every extended value exactly: the x87 format itself,
-// or a wider one.
-static_assert(std::numeric_limits<long double>::digits >= 64);
-static_assert(std::numeric_limits<long double>::max_exponent >= 16384);
-
-long double host_value(const runtime::ExtendedFields& fields) {
-  const std::int32_t exponent = (fields.biased_exponent == 0 ? 1 : fields.biased_exponent) -
-                                runtime::EXTENDED_EXPONENT_BIAS - 63;
-  const long double magnitude = std::ldexp(static_cast<long double>(fields.significand), exponent);
-  return fields.sign ? -magnitude : magnitude;
-}
+// Enough to tell every extended value from its neighbours.
+constexpr int EXTENDED_LINE_DIGITS = 21;
 
 void print_byte(std::uint8_t byte) {
   switch (byte) {
@@ -68,7 +59,9 @@ void print_double_line(const char* key, double value) {
 void print_extended_line(const char* key, runtime::Extended value) {
   const runtime::ExtendedFields fields = runtime::extended_fields(value);
   const unsigned sign_exponent = (fields.sign ? 0x8000u : 0u) | fields.biased_exponent;
-  std::printf("%s: %.21Lg 0x%04X%016llX\n", key, host_value(fields), sign_exponent,
+  char decimal[GENERAL_TEXT_SIZE];
+  format_general(fields, EXTENDED_LINE_DIGITS, decimal);
+  std::printf("%s: %s 0x%04X%016llX\n", key, decimal, sign_exponent,
               static_cast<unsigned long long>(fields.significand));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -19,9 +20,10 @@ constexpr auto STACK_POINTER =
     static_cast<std::uintptr_t>(WIDE_ADDRESSES ? 0x7FFD'1234'5000 : 0xFFD1'5000);
 constexpr auto DATA_PAGE =
     static_cast<std::uintptr_t>(WIDE_ADDRESSES ? 0x5555'0000'1000 : 0x0805'1000);
-// A write of code below the stack pointer: x86-64 code writes into its red zone of 128
-// bytes, 32-bit x86 code only by its pushes.
-constexpr std::uintptr_t WRITE_BELOW = WIDE_ADDRESSES ? 128 : 32;
+// A write of code below the stack pointer, as x86-64 code writes into its red zone of 128
+// bytes and 32-bit x86 code by its pushes, within the reach of this processor's writes.
+constexpr std::uintptr_t WRITE_BELOW = std::min<std::uintptr_t>(
+    WIDE_ADDRESSES ? 128 : 32, platform::kernel::WRITES_BELOW_STACK_POINTER);
 // Where a fault counts as the end of the stack: from as far below the stack pointer as
 // the processor's code writes, up to the top of a frame of 1 MiB above it.
 constexpr std::uintptr_t STACK_WINDOW_START =

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstddef>
+#include <string>
 
 #include "tests/runtime/fault_runs.h"
 #include "tests/support/run_binary.h"
@@ -11,13 +13,58 @@ namespace fault_runs {
 
 namespace {
 
-constexpr char NO_DIVIDE_TRAP[] = "an AArch64 integer division by zero gives 0 and no fault";
 constexpr char X86_PRIVILEGED[] =
-    "an x86 instruction; AArch64 reports its privileged ones as undefined instructions";
-constexpr char X86_SEGMENTS[] = "an x86 instruction; AArch64 has no segment registers";
+    "an x86 instruction; other processors report their privileged ones as illegal instructions";
+constexpr char X86_SEGMENTS[] = "an x86 instruction; other processors have no segment registers";
+
+// Where a row cannot hold on a family of processors, and why.
+struct Absence {
+  const char* family;  // TEST_PROCESSOR_FAMILY
+  const char* reason;
+};
+
+template <std::size_t N>
+std::string absence_here(const Absence (&absences)[N]) {
+  for (const Absence& absence : absences) {
+    if (std::string(TEST_PROCESSOR_FAMILY) == absence.family) return absence.reason;
+  }
+  return "";
+}
+
+bool emulated() { return !test_support::emulator_command().empty(); }
+
+constexpr Absence NO_DIVIDE_TRAP[] = {
+    {"aarch64", "an AArch64 integer division by zero gives 0 and no fault"},
+    {"ppc64", "a POWER integer division by zero gives an undefined quotient and no fault"},
+    {"riscv", "a RISC-V integer division by zero gives all ones and no fault"},
+};
+
+std::string divide_trap_unavailable() {
+  if (std::string(TEST_PROCESSOR_FAMILY) == "mips" && emulated()) {
+    return "qemu-user 7.2 reports the trap of a MIPS division by zero as SIGTRAP, where the "
+           "kernel sends SIGFPE";
+  }
+  return absence_here(NO_DIVIDE_TRAP);
+}
+
+// Where the processor tells a privileged instruction from an illegal one (ILL_PRVOPC).
+std::string privileged_opcode_unavailable() {
+  const std::string family = TEST_PROCESSOR_FAMILY;
+  if (family == "s390x" && emulated()) {
+    return "qemu-s390x reports a privileged operation as an illegal one";
+  }
+  if (family == "s390x" || family == "ppc64") return "";
+  if (family == "x86") return "x86 reports it as a general-protection fault: see hlt and cli";
+  return "this processor reports a privileged instruction as an illegal one";
+}
+
+constexpr Absence NO_NON_CANONICAL_ACCESS[] = {
+    {"mips", "MIPS reports an access to the kernel's segment as an address error (SIGBUS)"},
+};
 
 std::string non_canonical_unavailable() {
-  return sizeof(void*) < 8 ? "every 32-bit address is canonical" : "";
+  if (sizeof(void*) < 8) return "every 32-bit address is canonical";
+  return absence_here(NO_NON_CANONICAL_ACCESS);
 }
 
 std::string raised_again_unavailable() {
@@ -43,7 +90,7 @@ using test_support::arithmetic_faults_unavailable;
 }  // namespace
 
 const FaultRun FAULT_RUNS[] = {
-    {"integer-divide-by-zero", 200, true, NO_DIVIDE_TRAP},
+    {"integer-divide-by-zero", 200, true, nullptr, divide_trap_unavailable},
     {"float-divide-by-zero", 200, true, nullptr, arithmetic_faults_unavailable},
     {"float-overflow", 205, true, nullptr, arithmetic_faults_unavailable},
     {"float-invalid-operation", 207, true, nullptr, arithmetic_faults_unavailable},
@@ -52,6 +99,7 @@ const FaultRun FAULT_RUNS[] = {
     {"bad-segment-load", 216, true, X86_SEGMENTS},
     {"stack-overflow", 202, true, nullptr},
     {"illegal-instruction", 255, true, nullptr},
+    {"privileged-instruction", 218, true, nullptr, privileged_opcode_unavailable},
     {"hlt", 218, true, X86_PRIVILEGED},
     {"cli", 218, true, X86_PRIVILEGED},
     {"control-c", 217, false, nullptr},  // arrives inside the C library's kill()
