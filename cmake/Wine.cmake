@@ -27,8 +27,7 @@ set(TRIANGLE_WINESERVER_PERSISTENCE 60)
 # without a debugger, instead of starting Wine's.
 set(TRIANGLE_WINE_OVERRIDES "mscoree,mshtml=;winedbg.exe=d")
 
-set(machine_dir ${CMAKE_CURRENT_LIST_DIR}/../tools/i386-machine)
-cmake_path(NORMAL_PATH machine_dir)
+include(${CMAKE_CURRENT_LIST_DIR}/I386Machine.cmake)
 
 # Runs the probe under Wine with `loader`, through the words of `through` (none: on this
 # machine), and sets `runs` and `reason`. The first run also makes the prefix.
@@ -76,12 +75,12 @@ if(NOT DEFINED CACHE{TRIANGLE_WINE_RUNS} AND NOT CMAKE_IN_TRY_COMPILE)
   endif()
   if(NOT runs AND built EQUAL 0 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
     message(STATUS "${reason}: trying the emulated 32-bit machine")
-    execute_process(COMMAND ${machine_dir}/start RESULT_VARIABLE started)
+    start_i386_machine(started)
     if(started EQUAL 0)
       # A prefix that this machine's Wine began is of the other kind.
       file(REMOVE_RECURSE ${TRIANGLE_WINEPREFIX})
       run_wine_probe(${probe} ${TRIANGLE_WINE_GUEST_LOADER} ${TRIANGLE_WINE_GUEST_SERVER}
-                     ${machine_dir}/run "in the emulated 32-bit machine ")
+                     ${TRIANGLE_I386_MACHINE_DIR}/run "in the emulated 32-bit machine ")
       set(in_machine ${runs})
     else()
       string(APPEND reason "; the emulated 32-bit machine could not be started")
@@ -100,16 +99,15 @@ endif()
 if(TRIANGLE_WINE_IN_MACHINE)
   set(wine_loader ${TRIANGLE_WINE_GUEST_LOADER})
   set(wine_server ${TRIANGLE_WINE_GUEST_SERVER})
-  message(STATUS "The tests run under Wine in the emulated 32-bit machine: ${machine_dir}/run")
+  message(STATUS "The tests run under Wine in the emulated 32-bit machine: ${TRIANGLE_I386_MACHINE_DIR}/run")
   if(NOT CMAKE_IN_TRY_COMPILE)
-    execute_process(COMMAND ${machine_dir}/start RESULT_VARIABLE started)
+    start_i386_machine(started)
     if(NOT started EQUAL 0)
       message(WARNING "The emulated 32-bit machine could not be started (see above)")
     endif()
   endif()
   set(TRIANGLE_TESTS_RUN_IN_MACHINE ON)
-  set(TRIANGLE_X87_FAULTS_UNAVAILABLE
-    "qemu-system-i386 raises a pending x87 exception only at an explicit fwait, never at the store")
+  set(TRIANGLE_X87_FAULTS_UNAVAILABLE ${TRIANGLE_I386_MACHINE_X87_FAULTS_UNAVAILABLE})
 else()
   set(wine_loader ${TRIANGLE_WINE_LOADER})
   set(wine_server ${TRIANGLE_WINESERVER})
@@ -134,7 +132,7 @@ exec '@wine_loader@' "$@"
 file(CHMOD ${TRIANGLE_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(TRIANGLE_WINE_IN_MACHINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${machine_dir}/run ${TRIANGLE_WINE_RUN})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TRIANGLE_I386_MACHINE_DIR}/run ${TRIANGLE_WINE_RUN})
 else()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TRIANGLE_WINE_RUN})
 endif()
