@@ -51,7 +51,7 @@ check() {
     }
     function end_function() {
       if (name != "" && !data && reason != "" && outside > 0) {
-        printf "%s: %s at 0x%x: not a leaf (%s) and %d of its instructions lie in no function-table entry, the first at 0x%x\n", \
+        printf "%s: %s at 0x%s: not a leaf (%s) and %d of its instructions lie in no function-table entry, the first at 0x%s\n", \
           image, name, start, reason, outside, first_outside
         failures++
       }
@@ -68,14 +68,16 @@ check() {
     /^[0-9a-f]+ <.*>:$/ {
       end_function()
       functions++
-      start = value($1)
+      start = $1
+      sub(/^0+/, "", start)
       name = substr($0, index($0, "<") + 1)
       sub(/>:$/, "", name)
       data = 0; reason = ""; outside = 0
       next
     }
     name != "" && /^ *[0-9a-f]+:\t/ {
-      address = value(substr($1, 1, length($1) - 1))
+      address_text = substr($1, 1, length($1) - 1)
+      address = value(address_text)
       instruction = $0
       sub(/^[^\t]*\t/, "", instruction)
       sub(/ *#.*$/, "", instruction)
@@ -87,11 +89,11 @@ check() {
       if (reason == "" && (mnemonic ~ /^(call|push|pop|enter|leave)/ ||
                            (mnemonic !~ /^(cmp|test)/ && instruction ~ /,%(r|e)?sp$/) ||
                            (mnemonic ~ /^xchg/ && instruction ~ /%(r|e)?sp/))) {
-        reason = sprintf("%s at 0x%x", instruction, address)
+        reason = sprintf("%s at 0x%s", instruction, address_text)
         gsub(/ +/, " ", reason)
       }
       if (!covered(address)) {
-        if (outside == 0) first_outside = address
+        if (outside == 0) first_outside = address_text
         outside++
       }
     }
