@@ -5,11 +5,14 @@
 # run-time type information, one thread. The start-up then costs only what the program
 # itself asks of the kernel. On Windows it imports only the system's own libraries, and
 # the image loads at its preferred base with no relocations, so that a code location is
-# the same address in every run.
+# the same address in every run. Whether the program carries unwind tables is the
+# platform's choice (record_freestanding_start): only a fault path that walks the stack by
+# them needs them.
 function(add_freestanding_program name)
   cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
   set(memory_routines ${PROJECT_SOURCE_DIR}/platform/memory_routines.cpp)
   get_property(start GLOBAL PROPERTY TRIANGLE_FREESTANDING_START)
+  get_property(compile_options GLOBAL PROPERTY TRIANGLE_FREESTANDING_COMPILE_OPTIONS)
   get_property(link_options GLOBAL PROPERTY TRIANGLE_FREESTANDING_LINK_OPTIONS)
   get_property(link_libraries GLOBAL PROPERTY TRIANGLE_FREESTANDING_LIBRARIES)
   if(NOT start)
@@ -31,8 +34,8 @@ function(add_freestanding_program name)
   endforeach()
   target_compile_definitions(${name} PRIVATE PLATFORM_SINGLE_THREADED SOFTFLOAT_SINGLE_THREADED)
   target_compile_options(${name} PRIVATE
-    -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables
-    -fno-stack-protector -ffunction-sections -fdata-sections)
+    -fno-exceptions -fno-rtti -fno-stack-protector -ffunction-sections -fdata-sections
+    ${compile_options})
   # The memory routines must not be compiled into calls of themselves.
   set_source_files_properties(${memory_routines}
     TARGET_DIRECTORY ${name}
