@@ -63,8 +63,8 @@ file(CHMOD ${TRIANGLE_WINE_AS_USER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 function(run_wine_probe probe loader server through)
   message(STATUS "Running a ${wine_image_kind} program under Wine ${ARGN}(makes the prefix)")
   execute_process(
-    COMMAND ${through} ${TRIANGLE_WINE_AS_USER} env WINEPREFIX=${TRIANGLE_WINEPREFIX} WINEDEBUG=-all
-            WINEDLLOVERRIDES=${TRIANGLE_WINE_OVERRIDES} WINELOADER=${loader}
+    COMMAND ${through} ${TRIANGLE_WINE_AS_USER} env WINEPREFIX=${TRIANGLE_WINEPREFIX}
+            WINEDEBUG=-all WINEDLLOVERRIDES=${TRIANGLE_WINE_OVERRIDES} WINELOADER=${loader}
             ${loader} ${probe}.exe
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     RESULT_VARIABLE ran OUTPUT_VARIABLE said ERROR_VARIABLE said TIMEOUT 900)
