@@ -29,18 +29,48 @@ set(TRIANGLE_WINE_OVERRIDES "mscoree,mshtml=;winedbg.exe=d")
 
 include(${CMAKE_CURRENT_LIST_DIR}/I386Machine.cmake)
 
+# Wine run by root lets a program write a file whose permission bits make it read-only,
+# where Windows refuses it with 5: run by root, the build's Wine runs as a user of its own
+# instead, through a script that takes any command. That user is a user id that no account
+# has (Debian reserves 65000-65533 and gives them to none), with the build's prefix and a
+# home of its own made over to it, so that it owns every file Wine writes there; nothing
+# of the system changes. Run by anyone else, the script runs the command as it is.
+set(TRIANGLE_WINE_USER_ID 65533 CACHE STRING
+    "The user id that runs the build's Wine where the tests run as root")
+set(TRIANGLE_WINE_HOME ${CMAKE_BINARY_DIR}/wine/home)
+set(TRIANGLE_WINE_AS_USER ${CMAKE_BINARY_DIR}/wine/as-user)
+file(CONFIGURE OUTPUT ${TRIANGLE_WINE_AS_USER} @ONLY CONTENT [[#!/bin/sh
+# usage: as-user CMD [ARG...]
+# Runs CMD as the user that runs this build's Wine: as root, user id @TRIANGLE_WINE_USER_ID@
+# with a home of its own (where setpriv is missing, root itself); as anyone else, the caller.
+uid=@TRIANGLE_WINE_USER_ID@
+if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
+  exec "$@"
+fi
+# Wine refuses a prefix that another user owns: one made by root before is made over.
+for folder in '@TRIANGLE_WINEPREFIX@' '@TRIANGLE_WINE_HOME@'; do
+  mkdir -p "$folder"
+  [ "$(stat -c %u "$folder")" = "$uid" ] || chown -R "$uid:$uid" "$folder"
+done
+exec setpriv --reuid="$uid" --regid="$uid" --clear-groups \
+  env HOME='@TRIANGLE_WINE_HOME@' USER=tests LOGNAME=tests "$@"
+]])
+file(CHMOD ${TRIANGLE_WINE_AS_USER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # Runs the probe under Wine with `loader`, through the words of `through` (none: on this
 # machine), and sets `runs` and `reason`. The first run also makes the prefix.
 function(run_wine_probe probe loader server through)
   message(STATUS "Running a ${wine_image_kind} program under Wine ${ARGN}(makes the prefix)")
   execute_process(
-    COMMAND ${through} env WINEPREFIX=${TRIANGLE_WINEPREFIX} WINEDEBUG=-all
-            WINEDLLOVERRIDES=${TRIANGLE_WINE_OVERRIDES} WINELOADER=${loader}
+    COMMAND ${through} ${TRIANGLE_WINE_AS_USER} env WINEPREFIX=${TRIANGLE_WINEPREFIX}
+            WINEDEBUG=-all WINEDLLOVERRIDES=${TRIANGLE_WINE_OVERRIDES} WINELOADER=${loader}
             ${loader} ${probe}.exe
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     RESULT_VARIABLE ran OUTPUT_VARIABLE said ERROR_VARIABLE said TIMEOUT 900)
   # The server writes the prefix's registry out as it ends.
-  execute_process(COMMAND ${through} env WINEPREFIX=${TRIANGLE_WINEPREFIX} ${server} -w
+  execute_process(COMMAND ${through} ${TRIANGLE_WINE_AS_USER} env WINEPREFIX=${TRIANGLE_WINEPREFIX}
+                          ${server} -w
                   WORKING_DIRECTORY ${CMAKE_BINARY_DIR} TIMEOUT 120 OUTPUT_QUIET ERROR_QUIET)
   if(ran EQUAL 42)
     set(runs ON PARENT_SCOPE)
@@ -115,7 +145,11 @@ endif()
 
 set(TRIANGLE_WINE_RUN ${CMAKE_BINARY_DIR}/wine/run)
 file(CONFIGURE OUTPUT ${TRIANGLE_WINE_RUN} @ONLY CONTENT [[#!/bin/sh
-# Runs a program of this build under Wine in the build's own prefix.
+# Runs a program of this build under Wine in the build's own prefix, as the build's Wine
+# user (see as-user beside it).
+if [ "$(id -u)" = 0 ] && [ -z "${TRIANGLE_WINE_USER_CHOSEN:-}" ]; then
+  TRIANGLE_WINE_USER_CHOSEN=1 exec '@TRIANGLE_WINE_AS_USER@' "$0" "$@"
+fi
 export WINEPREFIX='@TRIANGLE_WINEPREFIX@'
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES='@TRIANGLE_WINE_OVERRIDES@'

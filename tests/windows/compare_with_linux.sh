@@ -23,6 +23,10 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The build's Wine, run by root, runs as a user of its own: it reads each Windows case's
+# input.txt and writes its output.txt.
+chmod a+rx "$work"
+umask 022
 RANDOM=1013
 
 # Appends one line of input, its token drawn from the kinds above, to `input`. Half the
@@ -83,6 +87,7 @@ for ((case = 1; case <= count; ++case)); do
   lines=$((RANDOM % 8 == 0 ? RANDOM % 6 : 6))
   for ((line = 0; line < lines; ++line)); do add_line; done
   mkdir -p "$work/$case/linux" "$work/$case/windows"
+  chmod a+w "$work/$case/windows"
   printf '%s' "$input" > "$work/$case/linux/input.txt"
   printf '%s' "$input" > "$work/$case/windows/input.txt"
   run_in "$work/$case/linux" "$linux"
