@@ -1,5 +1,5 @@
 #!/bin/sh
-# usage: bench/many_directories.sh [BUILD_DIR] [COUNT]
+# usage: bench/many_directories.sh [BUILD_DIR] [COUNT] [COUNT_A]
 #
 # Many directories, three ways side by side over the same COUNT directories (100000 by
 # default) of mixed inputs, nine in ten of which succeed and the rest fail in each of the
@@ -13,7 +13,9 @@
 #       calls (bench/peers/floor.c) and computes nothing.
 #
 # Each with one process at a time and with xargs -P "$(nproc)"; each pipeline, find
-# included, timed by /usr/bin/time (wall, user and system seconds). Then the peak resident
+# included, timed by /usr/bin/time (wall, user and system seconds). (a) costs a process
+# start or two a directory: COUNT_A (all by default) takes it over the first COUNT_A
+# directories of the same tree only, and its rate is of those. Then the peak resident
 # size of one `triangle_area --dirs` process over 10 and over all COUNT operands, beside
 # the floor's over the same operands (the argument strings themselves are on the stack):
 # the VmHWM of the process as it exits (bench/run_driver --peak-rss).
@@ -21,6 +23,7 @@
 set -eu
 build=${1:-build/default}
 count=${2:-100000}
+count_a=${3:-$count}
 program=$(cd "$build/program" && pwd)/triangle_area
 floor=$(cd "$build/bench" && pwd)/peer_floor
 driver=$(cd "$build/bench" && pwd)/run_driver
@@ -62,7 +65,7 @@ time_it() {  # time_it LABEL COMMAND: one line "LABEL wall user system"
 }
 one_a_process='sh -c '"'"'cd "$1" && '"$program"' > /dev/null || echo "$? $1"'"'"' sh'
 for parallel in 1 "$cores"; do
-  time_it "a P$parallel" "find runs -name input.txt -printf '%h\0' | xargs -0 -n 1 -P $parallel $one_a_process"
+  time_it "a P$parallel" "find runs -name input.txt -printf '%h\0' | head -z -n $count_a | xargs -0 -n 1 -P $parallel $one_a_process"
   time_it "b P$parallel" "find runs -name input.txt -printf '%h\0' | xargs -0 -P $parallel $program --dirs"
   time_it "c P$parallel" "find runs -name input.txt -printf '%h\0' | xargs -0 -P $parallel $floor --dirs"
 done
@@ -76,16 +79,19 @@ peak() {  # peak PROGRAM N: KiB, the VmHWM of the process as it exits
   "$driver" --peak-rss "$scratch" "$1" --dirs $(head -n "$2" "$scratch/all") |
     awk -v program="$1" '$1 == program { print $2 }'
 }
-echo "| form | processes at once | wall | user | system | directories a second of wall |"
-echo "|---|---|---|---|---|---|"
+echo "| form | directories | processes at once | wall | user | system | directories a second | CPU a directory |"
+echo "|---|---|---|---|---|---|---|---|"
 while read -r form parallel wall user system; do
   case $form in
     a) name='(a) one process a directory' ;;
     b) name='(b) `xargs -0 triangle_area --dirs`' ;;
     c) name='(c) floor, `xargs -0 peer_floor --dirs`' ;;
   esac
-  rate=$(awk -v n="$count" -v t="$wall" 'BEGIN { printf "%.0f", n / t }')
-  echo "| $name | ${parallel#P} | $wall s | $user s | $system s | $rate |"
+  n=$count
+  [ "$form" != a ] || n=$count_a
+  rate=$(awk -v n="$n" -v t="$wall" 'BEGIN { printf "%.0f", n / t }')
+  cpu=$(awk -v n="$n" -v u="$user" -v s="$system" 'BEGIN { printf "%.1f", (u + s) * 1e6 / n }')
+  echo "| $name | $n | ${parallel#P} | $wall s | $user s | $system s | $rate | $cpu µs |"
 done < "$scratch/times"
 all=$(wc -l < "$scratch/all")
 echo
