@@ -107,7 +107,7 @@ block() {
 block plain '-execdir triangle_area \;' '-printf'
 block sequential "-printf 'failed: %h\n'"
 block several '-P "$(nproc)"'
-block machines '--sshloginfile machines.txt'
+block machines '--sshloginfile machines.txt' '--resume'
 block unfinished 'runs.log' '--sshloginfile'
 
 # Each form in a copy of its own, as "FORM/runs", run from FORM as the document runs it.
@@ -152,8 +152,9 @@ cmp -s "$scratch/expected-failures" "$scratch/several-failures" ||
   fail "failures of the runs at once differ from the single runs':" \
     "$(diff "$scratch/expected-failures" "$scratch/several-failures")"
 
-# GNU parallel with this machine alone as the login file's one machine, eight runs at once.
-# Its joblog holds each run: one line each, on this machine, and the failures' statuses.
+# GNU parallel with this machine alone as the login file's one machine, eight jobs at once.
+# Its joblog holds each job, on this machine, all ended with 0: a directory's failure is
+# a line of the record, not a failed job.
 if parallel --version 2>/dev/null | grep -q '^GNU parallel'; then
   echo '8/:' > "$scratch/machines/machines.txt"
   run machines
@@ -161,14 +162,12 @@ if parallel --version 2>/dev/null | grep -q '^GNU parallel'; then
   cmp -s "$scratch/expected-failures" "$scratch/machines-failures" ||
     fail "failures of the runs by GNU parallel differ from the single runs':" \
       "$(diff "$scratch/expected-failures" "$scratch/machines-failures")"
-  [ "$(awk -F '\t' 'NR > 1 && $2 == ":"' "$scratch/machines/runs.log" | wc -l)" -eq "$count" ] ||
-    fail "the joblog holds no $count runs on this machine: $(cat "$scratch/machines/runs.log")"
+  awk -F '\t' 'NR > 1 { jobs++; if ($2 != ":" || $7 != 0) odd++ } END { exit !(jobs && !odd) }' \
+    "$scratch/machines/runs.log" ||
+    fail "the joblog holds no jobs, or others than ended jobs on this machine: $(cat "$scratch/machines/runs.log")"
   run unfinished machines
-  cut -f 7 "$scratch/unfinished.out" | sort > "$scratch/joblog-statuses"
-  cut -d ' ' -f 1 "$scratch/expected-failures" | sort > "$scratch/expected-statuses"
-  cmp -s "$scratch/expected-statuses" "$scratch/joblog-statuses" ||
-    fail "the joblog's failed runs differ from the single runs':" \
-      "$(diff "$scratch/expected-statuses" "$scratch/joblog-statuses")"
+  [ ! -s "$scratch/unfinished.out" ] ||
+    fail "the joblog shows unfinished jobs: $(cat "$scratch/unfinished.out")"
   compared="plain sequential several machines"
 else
   machines_note="; the form with GNU parallel not run: GNU parallel is not installed"
