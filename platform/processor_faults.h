@@ -19,6 +19,12 @@ void install_fault_handler(FaultReceiver receiver);
 void remove_fault_handler();
 bool fault_handler_installed();
 
+// Puts the fault handling back as install_fault_handler left it, once the run that took a
+// fault has ended and another run goes on in the same process: the faults that the
+// handler held back are let through again (Linux: the signal mask as the fault found it)
+// and the handler takes faults again (Windows). Costs nothing where no fault was taken.
+void restore_fault_handling();
+
 // Raises the system's own floating-point fault, with no handler to take it: the system
 // ends the process as it ends it for an arithmetic fault. Returns only when the system
 // ignores that fault.

@@ -1,10 +1,18 @@
 // triangle_area: reads six integers from "input.txt" and writes the area of the triangle
-// they describe to "output.txt". Reads no arguments; prints nothing unless it fails.
+// they describe to "output.txt". Prints nothing unless it fails. Its arguments are
+// ignored, unless the first is "--dirs": then every later one is a directory in which it
+// does the same, in one process.
+#include "platform/directory_operands.h"
 #include "program/triangle_area.h"
+#include "runtime/directory_runs.h"
 #include "runtime/startup.h"
 #include "textio/text_channel.h"
 
-int main() {
+int main(int argc, char** argv) {
   runtime::start_up(textio::start_up);
+  platform::take_program_arguments(argc, argv);
+  if (platform::directory_operands_given()) {
+    runtime::run_in_each_directory(program::run_statements, program::release_channels);
+  }
   runtime::run_program(program::run_statements);
 }

@@ -66,4 +66,9 @@ void run_statements() {
   check_io_status();
 }
 
+void release_channels() {
+  textio::release_channel(input_channel);
+  textio::release_channel(output_channel);
+}
+
 }  // namespace program

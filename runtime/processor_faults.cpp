@@ -60,6 +60,11 @@ void end_with_arithmetic_fault(std::uint8_t number, std::uint32_t location) {
   terminate_with_run_error(number, location);
 }
 
+void reset_fault_handling() {
+  fault_frame_live = false;
+  platform::restore_fault_handling();
+}
+
 void run_guarded(void (*statements)()) {
   // The compiler's frame keeps registers only, and costs no system call.
   if (__builtin_setjmp(fault_frame) != 0) terminate_with_run_error(fault_number, fault_location);

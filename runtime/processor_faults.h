@@ -27,4 +27,8 @@ void end_with_arithmetic_fault(std::uint8_t number, std::uint32_t location);
 // the statements return. A fault outside it ends the run from the handler itself.
 void run_guarded(void (*statements)());
 
+// Between two runs in one process: no frame of run_guarded is live, and the platform's
+// fault handling is as start-up left it, whatever the run before took.
+void reset_fault_handling();
+
 }  // namespace runtime

@@ -1,6 +1,7 @@
 #include "runtime/run_error.h"
 
 #include "platform/os.h"
+#include "runtime/directory_runs.h"
 #include "runtime/error_message.h"
 #include "runtime/finalization.h"
 #include "runtime/io_status.h"
@@ -57,15 +58,20 @@ void terminate_with_run_error(std::uint8_t number, std::uint32_t location) {
 }
 
 void shut_down() {
+  if (directory_run_active()) end_directory_run();
   const bool failed = error_location() != 0;
   if (failed) {
     write_pending_output();
     write_error_message();
     clear_error_location();
   }
+  end_process(process_exit_status(exit_code(), failed));
+}
+
+void end_process(std::uint32_t status) {
   run_finalization_steps();
   remove_fault_handler();
-  platform::os().exit_process(process_exit_status(exit_code(), failed));
+  platform::os().exit_process(status);
   __builtin_unreachable();  // exit_process does not return, whichever Os is installed
 }
 

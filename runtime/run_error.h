@@ -30,5 +30,8 @@ std::uint32_t process_exit_status(std::int32_t code, bool failed);
 // Writes the message if one is due, runs the finalization steps, removes the processor
 // fault handler and ends the process.
 [[noreturn]] void shut_down();
+// The end of shut_down once any message is written: the finalization steps, the removal
+// of the fault handler and the process exit with `status`.
+[[noreturn]] void end_process(std::uint32_t status);
 
 }  // namespace runtime

@@ -30,10 +30,14 @@ void clear_error_location() { run_error_location = 0; }
 std::uint16_t fpu_control_word() { return run_fpu_control; }
 void set_fpu_control_word(std::uint16_t word) { run_fpu_control = word; }
 
-void reset_run_state() {
+void reset_directory_run_state() {
   pending_io_status = 0;
   run_exit_code = 0;
   run_error_location = 0;
+}
+
+void reset_run_state() {
+  reset_directory_run_state();
   run_fpu_control = DEFAULT_FPU_CONTROL;
 }
 

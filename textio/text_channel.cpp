@@ -228,4 +228,11 @@ OsError close_channel(TextChannel& channel) {
   return result;
 }
 
+void release_channel(TextChannel& channel) {
+  if (is_open(channel.mode) && channel.close_action != nullptr) platform::os().close(channel.handle);
+  if (is_bound(channel.mode)) channel.mode = ChannelMode::closed;
+  channel.position = 0;
+  channel.end = 0;
+}
+
 }  // namespace textio

@@ -89,6 +89,10 @@ platform::OsError refill_buffer(TextChannel& channel);
 platform::OsError write_out_buffer(TextChannel& channel);
 platform::OsError flush_channel(TextChannel& channel);
 platform::OsError close_channel(TextChannel& channel);
+// Gives up the channel's file handle as the end of a process gives it up: nothing in the
+// buffer is written, no failure is recorded, and the channel is left closed. A channel
+// on a standard handle keeps the handle.
+void release_channel(TextChannel& channel);
 
 // Returns only when no I/O failure is pending; otherwise ends the run with the pending
 // number, located just after the call. Never inlined: its return address is the location.

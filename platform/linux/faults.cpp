@@ -34,6 +34,11 @@ k::SignalAction previous_actions[FAULT_SIGNAL_COUNT];
 FaultReceiver fault_receiver = nullptr;
 volatile bool handler_installed = false;
 
+// The signal mask that the latest fault interrupted, while the signals that its handler
+// holds back stay blocked; restore_fault_handling puts it back.
+k::SignalMask mask_before_fault;
+volatile bool fault_signals_held = false;
+
 SignalReport describe(int signal, const siginfo_t& info, const mcontext_t& machine) {
   return {signal, info.si_code, reinterpret_cast<std::uintptr_t>(info.si_addr),
           kernel::interrupted_stack_pointer(machine),
@@ -54,8 +59,10 @@ void take_fault_signal(int signal, siginfo_t* info, void* context) {
     decline(signal);
     return;
   }
-  const SignalReport report =
-      describe(signal, *info, static_cast<const ucontext_t*>(context)->uc_mcontext);
+  const auto& interrupted = *static_cast<const ucontext_t*>(context);
+  mask_before_fault = k::interrupted_signal_mask(interrupted);
+  fault_signals_held = true;
+  const SignalReport report = describe(signal, *info, interrupted.uc_mcontext);
   fault_receiver(fault_of_signal(report), report.instruction);
 }
 
@@ -86,6 +93,15 @@ void install_fault_handler(FaultReceiver receiver) {
 void remove_fault_handler() { handler_installed = false; }
 
 bool fault_handler_installed() { return handler_installed; }
+
+// The handler is left without returning through the kernel, so the kernel never restores
+// the mask of the interrupted code: it is done here. The signal stack needs nothing: the
+// kernel counts it in use only while the stack pointer lies on it.
+void restore_fault_handling() {
+  if (!fault_signals_held) return;
+  fault_signals_held = false;
+  k::set_signal_mask(mask_before_fault);
+}
 
 void report_fault(FaultCode code, int signal, const void* instruction) {
   if (!handler_installed) {

@@ -5,7 +5,7 @@
 // runs before main, so a run makes no system call that the program does not ask for.
 #include "platform/linux/syscall.h"
 
-int main();
+int main(int argc, char** argv);
 
 namespace {
 
@@ -19,10 +19,12 @@ extern "C" {
 extern const InitFunction __init_array_start[] __attribute__((weak, visibility("hidden")));
 extern const InitFunction __init_array_end[] __attribute__((weak, visibility("hidden")));
 
-// Called by the entry point with the stack aligned as for any call.
-[[noreturn]] void start_program() {
+// Called by the entry point with the stack aligned as for any call, and with the stack
+// as the kernel left it: the argument count, then the arguments, then a null pointer.
+[[noreturn]] void start_program(long* process_stack) {
   for (const InitFunction* init = __init_array_start; init != __init_array_end; ++init) (*init)();
-  platform::kernel::sys_exit_group(main());
+  const int argc = static_cast<int>(process_stack[0]);
+  platform::kernel::sys_exit_group(main(argc, reinterpret_cast<char**>(process_stack + 1)));
 }
 
 

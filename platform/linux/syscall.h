@@ -19,6 +19,9 @@ enum : int {
   OPEN_NO_CONTROLLING_TERMINAL = 0400,
   OPEN_TRUNCATE = 01000,
   OPEN_CLOSE_ON_EXEC = 02000000,
+  // Names a place in the file tree without opening the file: no permission on the file
+  // itself is asked, and the descriptor serves only calls such as fchdir.
+  OPEN_PATH_ONLY = 010000000,
 };
 // The fcntl command that duplicates a descriptor onto the lowest free one from a minimum.
 enum : int { DUPLICATE_CLOSE_ON_EXEC = 1030 };
@@ -64,6 +67,11 @@ inline long sys_rt_sigaction(int signal, const KernelSignalAction* action,
   return syscall4(SYS_RT_SIGACTION, signal, reinterpret_cast<long>(action),
                   reinterpret_cast<long>(previous), sizeof(SignalSet));
 }
+// Replaces the signal mask of the calling thread (how = SIGNAL_MASK_SET).
+enum : int { SIGNAL_MASK_SET = 2 };
+inline long sys_rt_sigprocmask(int how, const SignalSet* mask) {
+  return syscall4(SYS_RT_SIGPROCMASK, how, reinterpret_cast<long>(mask), 0, sizeof(SignalSet));
+}
 inline long sys_getpid() { return syscall3(SYS_GETPID, 0, 0, 0); }
 inline long sys_kill(long process, int signal) { return syscall3(SYS_KILL, process, signal, 0); }
 inline long sys_sigaltstack(const KernelSignalStack* stack) {
@@ -76,6 +84,11 @@ inline long sys_read(int fd, void* buffer, std::uint32_t count) {
 inline long sys_write(int fd, const void* bytes, std::uint32_t count) {
   return syscall3(SYS_WRITE, fd, reinterpret_cast<long>(bytes), count);
 }
+// Opens `name` relative to the directory of `directory`.
+inline long sys_openat(int directory, const char* name, int flags) {
+  return syscall4(SYS_OPENAT, directory, reinterpret_cast<long>(name), flags, 0);
+}
+inline long sys_fchdir(int fd) { return syscall3(SYS_FCHDIR, fd, 0, 0); }
 inline long sys_close(int fd) { return syscall3(SYS_CLOSE, fd, 0, 0); }
 inline long sys_fcntl(int fd, int command, long argument) {
   return syscall3(SYS_FCNTL, fd, command, argument);

@@ -5,6 +5,7 @@
 // the same names, through the C library. Each gives the kernel's result: a value >= 0, or
 // -errno; none retries.
 #include <signal.h>
+#include <ucontext.h>
 
 #include <cstddef>
 
@@ -46,6 +47,18 @@ inline long set_signal_action(int signal, const SignalAction* action, SignalActi
 inline long set_signal_stack(void* base, std::size_t size) {
   const KernelSignalStack stack = {base, 0, size};
   return sys_sigaltstack(&stack);
+}
+
+// The signal mask that a signal handler's context says the interrupted code ran with,
+// and its restoring. The kernel's mask is the first 64 bits of the context's.
+using SignalMask = SignalSet;
+inline SignalMask interrupted_signal_mask(const ucontext_t& context) {
+  SignalMask mask;
+  __builtin_memcpy(&mask, &context.uc_sigmask, sizeof mask);
+  return mask;
+}
+inline long set_signal_mask(const SignalMask& mask) {
+  return sys_rt_sigprocmask(SIGNAL_MASK_SET, &mask);
 }
 
 inline long signal_self(int signal) { return sys_kill(sys_getpid(), signal); }

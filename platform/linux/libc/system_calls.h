@@ -8,6 +8,7 @@
 // examine a file of any size, as a 64-bit one does.
 #include <fcntl.h>
 #include <signal.h>
+#include <ucontext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ enum : int {
   OPEN_NO_CONTROLLING_TERMINAL = O_NOCTTY,
   OPEN_TRUNCATE = O_TRUNC,
   OPEN_CLOSE_ON_EXEC = O_CLOEXEC,
+  OPEN_PATH_ONLY = O_PATH,
 };
 enum : int { DUPLICATE_CLOSE_ON_EXEC = F_DUPFD_CLOEXEC };
 enum : std::uint32_t {
@@ -47,6 +49,10 @@ inline long sys_read(int fd, void* buffer, std::uint32_t count) {
 inline long sys_write(int fd, const void* bytes, std::uint32_t count) {
   return kernel_result(::write(fd, bytes, count));
 }
+inline long sys_openat(int directory, const char* name, int flags) {
+  return kernel_result(::openat(directory, name, flags));
+}
+inline long sys_fchdir(int fd) { return kernel_result(::fchdir(fd)); }
 inline long sys_close(int fd) { return kernel_result(::close(fd)); }
 inline long sys_fcntl(int fd, int command, long argument) {
   return kernel_result(::fcntl(fd, command, argument));
@@ -98,6 +104,14 @@ inline long set_signal_stack(void* base, std::size_t size) {
   stack.ss_size = size;
   stack.ss_flags = 0;
   return kernel_result(::sigaltstack(&stack, nullptr));
+}
+
+// The signal mask that a signal handler's context says the interrupted code ran with,
+// and its restoring.
+using SignalMask = sigset_t;
+inline SignalMask interrupted_signal_mask(const ucontext_t& context) { return context.uc_sigmask; }
+inline long set_signal_mask(const SignalMask& mask) {
+  return kernel_result(::sigprocmask(SIG_SETMASK, &mask, nullptr));
 }
 
 inline long signal_self(int signal) { return kernel_result(::kill(::getpid(), signal)); }

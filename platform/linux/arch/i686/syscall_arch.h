@@ -28,11 +28,14 @@ enum : long {
   SYS_GETPID = 20,
   SYS_KILL = 37,
   SYS_FCNTL = 55,
+  SYS_FCHDIR = 133,
   SYS_RT_SIGRETURN = 173,
   SYS_RT_SIGACTION = 174,
+  SYS_RT_SIGPROCMASK = 175,
   SYS_SIGALTSTACK = 186,
   SYS_FSTAT = 197,
   SYS_EXIT_GROUP = 252,
+  SYS_OPENAT = 295,
 };
 
 // The kernel's struct stat64 on i386, packed to 4-byte alignment as the i386 ABI lays out

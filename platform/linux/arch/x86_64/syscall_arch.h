@@ -32,12 +32,15 @@ enum : long {
   SYS_CLOSE = 3,
   SYS_FSTAT = 5,
   SYS_FCNTL = 72,
+  SYS_FCHDIR = 81,
   SYS_RT_SIGACTION = 13,
+  SYS_RT_SIGPROCMASK = 14,
   SYS_RT_SIGRETURN = 15,
   SYS_GETPID = 39,
   SYS_KILL = 62,
   SYS_SIGALTSTACK = 131,
   SYS_EXIT_GROUP = 231,
+  SYS_OPENAT = 257,
 };
 
 // The kernel's struct stat on x86-64; only the file mode is read.
