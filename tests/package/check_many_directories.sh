@@ -158,7 +158,13 @@ cmp -s "$scratch/expected-failures" "$scratch/several-failures" ||
 if parallel --version 2>/dev/null | grep -q '^GNU parallel'; then
   echo '8/:' > "$scratch/machines/machines.txt"
   run machines
-  sort "$scratch/machines/failures.txt" > "$scratch/machines-failures"
+  # Its record is each failed directory's message behind its name, the message's number
+  # being the single run's status.
+  cr=$(printf '\r')
+  sed -n "s/^\(.*\): Runtime error *\([0-9][0-9]*\) at [0-9A-F]\{8\}$cr\$/\2 \1/p" \
+    "$scratch/machines/failures.txt" | sort > "$scratch/machines-failures"
+  [ "$(wc -l < "$scratch/machines-failures")" -eq "$(wc -l < "$scratch/machines/failures.txt")" ] ||
+    fail "the runs by GNU parallel wrote other lines than messages: $(cat "$scratch/machines/failures.txt")"
   cmp -s "$scratch/expected-failures" "$scratch/machines-failures" ||
     fail "failures of the runs by GNU parallel differ from the single runs':" \
       "$(diff "$scratch/expected-failures" "$scratch/machines-failures")"

@@ -18,7 +18,7 @@
 # installed program would be, at the same path on every host.
 # The environment may set TEST_HOSTS_DIRECTORIES (in place of COUNT), TEST_HOSTS_COUNT
 # (the number of hosts, 3 by default; with one host only "all" runs) and
-# TEST_HOSTS_SLOTS (the jobs each host runs at once, 4 by default).
+# TEST_HOSTS_SLOTS (the jobs each host runs at once, 2 by default).
 set -eu
 
 fail() {
@@ -30,9 +30,10 @@ now() { date +%s.%N; }
 seconds_since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.1f", to - from }'; }
 
 # The record that the document's command keeps, made from the single runs' results
-# ("STATUS<TAB>DIRECTORY<TAB>MESSAGE" lines): "STATUS DIRECTORY" for each failure.
+# ("STATUS<TAB>DIRECTORY<TAB>MESSAGE" lines): "DIRECTORY: MESSAGE" for each failure, the
+# message with its CR.
 record_of_single_runs() {
-  awk -F '\t' '{ print $1 " " $2 }' "$1"
+  awk -F '\t' '{ print $2 ": " $3 }' "$1"
 }
 
 # check_outcome RUN: RUN/runs and RUN/failures.txt against the single runs. The lost
@@ -80,10 +81,18 @@ wait_for_jobs() {
   fail "$1: no $2 jobs in the joblog after a minute"
 }
 
+# paused_on ADDRESS: whether a job on the host at ADDRESS waits halfway.
+paused_on() {
+  for marker in "$scratch/paused/$1".*; do
+    [ -e "$marker" ] && return 0
+  done
+  return 1
+}
+
 # On the client, beside the test hosts: the three runs and their checks.
 on_client() {
   scratch=$1
-  slots=${TEST_HOSTS_SLOTS:-4}
+  slots=${TEST_HOSTS_SLOTS:-2}
   PARALLEL_SSH=$TEST_HOSTS_SSH
   export PARALLEL_SSH
   count=$(wc -l < "$scratch/directories")
@@ -127,21 +136,28 @@ on_client() {
   check_outcome lost-client
   echo "lost client: killed after $logged of $jobs jobs, resumed: every directory as run alone"
 
-  # A host lost once it has ended a job, while it runs others.
+  # A host lost once it has ended a job, while another of its jobs waits halfway through
+  # its directories: that one's first half has written its files and its lines.
   lost_address=$2
+  : > "$scratch/pause"
   (cd "$scratch/lost-host" && sh "$scratch/machines.sh") > "$scratch/lost-host.out" &
   recipe=$!
   wait_for_jobs lost-host 1 "$lost_address"
+  for _ in $(seq 3000); do
+    ! paused_on "$lost_address" || break
+    sleep 0.02
+  done
+  paused_on "$lost_address" || fail "lost host: no job of $lost_address halfway through its directories"
   lost_at=$(now)
   killed=$(sh "$hosts_helper" lose "$TEST_HOSTS_WORK" 2)
+  rm "$scratch/pause"
   status=0
   wait "$recipe" || status=$?
   after_loss=$(seconds_since "$lost_at")
   [ "$status" -eq 0 ] || fail "lost host: the command ended with status $status"
-  [ "$killed" -gt 1 ] || fail "lost host: the host ran no job when it was lost"
   check_outcome lost-host
-  echo "lost host: $lost_address lost with $killed processes, the end $after_loss s later:" \
-    "every directory as run alone, every failure recorded once"
+  echo "lost host: $lost_address lost with $killed processes halfway through a job," \
+    "the end $after_loss s later: every directory as run alone, every failure recorded once"
 }
 
 if [ "${1:-}" = --on-client ]; then
@@ -161,9 +177,15 @@ case $scratch in /*) ;; *) scratch=$PWD/$scratch ;; esac
 rm -rf "$scratch"
 mkdir -p "$scratch/bin"
 
-# The command as one word, for the sessions on the hosts, which find it on PATH.
+# The command as one word in program/, for the single runs, and bin/triangle_area on the
+# PATH of the sessions on the hosts, as an installed program would be. That one is the
+# program itself, except that while the file "pause" exists a run over many directories
+# runs the first half of them, then waits a second with a file in paused/ that names its
+# host's address, then runs the rest: a host lost while such a file names it is lost
+# between two directories of a job.
+mkdir "$scratch/program" "$scratch/paused"
 if [ $# -eq 1 ]; then
-  ln -s "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" "$scratch/bin/triangle_area"
+  ln -s "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" "$scratch/program/triangle_area"
 else
   quote() { printf "'%s' " "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
   {
@@ -171,9 +193,42 @@ else
     printf 'exec '
     for word in "$@"; do quote "$word"; done
     echo '"$@"'
-  } > "$scratch/bin/triangle_area"
-  chmod +x "$scratch/bin/triangle_area"
+  } > "$scratch/program/triangle_area"
+  chmod +x "$scratch/program/triangle_area"
 fi
+{
+  echo '#!/bin/sh'
+  echo "scratch='$scratch'"
+  cat <<'EOF'
+if [ "$1" != --dirs ] || [ $# -lt 3 ] || [ ! -e "$scratch/pause" ]; then
+  exec "$scratch/program/triangle_area" "$@"
+fi
+shift
+# run_operands FROM TO OPERAND...: the program over operands FROM to TO (from 1).
+run_operands() {
+  from=$1 to=$2
+  shift 2
+  i=1 count=$#
+  while [ "$i" -le "$count" ]; do
+    if [ "$i" -ge "$from" ] && [ "$i" -le "$to" ]; then set -- "$@" "$1"; fi
+    shift
+    i=$((i + 1))
+  done
+  "$scratch/program/triangle_area" --dirs "$@"
+}
+first=0 second=0
+run_operands 1 $(($# / 2)) "$@" || first=$?
+# sshd's SSH_CONNECTION: the client's address and port, then the host's.
+marker="$scratch/paused/$(echo "$SSH_CONNECTION" | cut -d ' ' -f 3).$$"
+: > "$marker"
+sleep 1
+rm -f "$marker"
+run_operands $(($# / 2 + 1)) $# "$@" || second=$?
+[ "$first" -ne 0 ] && exit "$first"
+exit "$second"
+EOF
+} > "$scratch/bin/triangle_area"
+chmod +x "$scratch/bin/triangle_area"
 PATH="$scratch/bin:/usr/bin:/bin"
 export PATH
 command -v parallel > /dev/null && parallel --version 2>/dev/null | grep -q '^GNU parallel' || {
@@ -253,18 +308,18 @@ block unfinished 'runs.log' '--sshloginfile'
 (cd "$scratch" && find runs -name input.txt -printf '%h\n' | sort) > "$scratch/directories"
 [ "$(wc -l < "$scratch/directories")" -eq "$count" ] || fail "the tree holds no $count directories"
 
-# The single runs, one directory at a time, in a copy: for each failure its status, its
-# directory and its message, as "STATUS<TAB>DIRECTORY<TAB>MESSAGE" lines.
+# The single runs, one process a directory, in a copy: for each failure its status, its
+# directory and its message (with its CR), as "STATUS<TAB>DIRECTORY<TAB>MESSAGE" lines.
 started=$(date +%s)
 mkdir "$scratch/single"
 cp -R "$scratch/runs" "$scratch/single/runs"
-while IFS= read -r dir; do
-  cd "$scratch/single/$dir"
-  status=0
-  triangle_area > "$scratch/message" || status=$?
-  [ "$status" -eq 0 ] || { printf '%s\t%s\t' "$status" "$dir"; cat "$scratch/message"; }
-done < "$scratch/directories" > "$scratch/single-results"
-cd "$scratch"
+(cd "$scratch/single" && tr '\n' '\0' < "$scratch/directories" |
+  xargs -0 -n 100 -P "$(nproc)" sh -c '
+    for dir; do
+      status=0
+      message=$(cd "$dir" && exec "$0") || status=$?
+      [ "$status" -eq 0 ] || printf "%s\t%s\t%s\n" "$status" "$dir" "$message"
+    done' "$scratch/program/triangle_area") > "$scratch/single-results"
 record_of_single_runs "$scratch/single-results" | sort > "$scratch/expected-record"
 echo "single runs: $count directories in $(($(date +%s) - started)) s"
 for status in 2 106 207; do

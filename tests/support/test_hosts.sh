@@ -18,7 +18,7 @@
 # COMMAND sees:
 #   TEST_HOSTS       the hosts' addresses, in order, separated by spaces
 #   TEST_HOSTS_SSH   the ssh command that reaches them: "ssh -F WORK/ssh_config"
-#   TEST_HOSTS_WORK  WORK, for "test_hosts.sh lose"
+#   TEST_HOSTS_WORK  WORK, for "test_hosts.sh lose" and "idle"
 #
 # lose: host number HOST (from 1) is lost for the rest of the run: its link goes down, so
 # that nothing reaches it any more, then every process in its namespace (its sshd and all
