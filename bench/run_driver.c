@@ -12,10 +12,11 @@
  *
  * and exits with 1 when a run did not end with status 0.
  *
- *   run_driver --peak-rss DIR PROGRAM
+ *   run_driver --peak-rss DIR PROGRAM [ARGUMENT...]
  *
  * runs PROGRAM once the same way under ptrace, stops it as it exits and prints its peak
- * resident set in KiB (VmHWM). wait4's ru_maxrss cannot serve: it also counts the forked
+ * resident set in KiB (VmHWM). With arguments, such as --dirs and directories, any exit
+ * status will do; without, it must be 0. wait4's ru_maxrss cannot serve: it also counts the forked
  * copy of this driver from before the execve, which is larger than a small program. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -87,9 +88,9 @@ static long peak_rss_kib(pid_t pid) {
   return kib;
 }
 
-static int measure_peak_rss(const char* dir, const char* program) {
+static int measure_peak_rss(const char* dir, const char* program, char** arguments) {
   static char* const NO_ENVIRONMENT[] = {NULL};
-  char* const arguments[] = {(char*)program, NULL};
+  const int any_status = arguments[1] != NULL;
   const pid_t child = fork();
   if (child == 0) {
     ptrace(PTRACE_TRACEME, 0, NULL, NULL);
@@ -113,7 +114,7 @@ static int measure_peak_rss(const char* dir, const char* program) {
     }
     ptrace(PTRACE_CONT, child, NULL, (void*)(long)signal);
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || kib < 0) {
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && !any_status) || kib < 0) {
     fprintf(stderr, "%s: status %#x, VmHWM %ld\n", program, status, kib);
     return 1;
   }
@@ -122,10 +123,12 @@ static int measure_peak_rss(const char* dir, const char* program) {
 }
 
 int main(int argc, char** argv) {
-  if (argc == 4 && strcmp(argv[1], "--peak-rss") == 0) return measure_peak_rss(argv[2], argv[3]);
+  if (argc >= 4 && strcmp(argv[1], "--peak-rss") == 0) {
+    return measure_peak_rss(argv[2], argv[3], argv + 3);  /* argv[3] is the program's name */
+  }
   if (argc < 5 || (argc - 3) % 2 != 0) {
     fprintf(stderr, "usage: %s ROUNDS WARMUP DIR PROGRAM [DIR PROGRAM ...]\n"
-                    "       %s --peak-rss DIR PROGRAM\n", argv[0], argv[0]);
+                    "       %s --peak-rss DIR PROGRAM [ARGUMENT...]\n", argv[0], argv[0]);
     return 2;
   }
   const int rounds = atoi(argv[1]);

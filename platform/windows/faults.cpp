@@ -17,6 +17,7 @@ static_assert(STATUS_FLOAT_INVALID_OPERATION == EXCEPTION_FLT_INVALID_OPERATION 
 
 FaultReceiver fault_receiver = nullptr;
 volatile bool handler_installed = false;
+bool handler_linked = false;
 
 // The exception taken, kept across the unwind, which leaves the handler's frame behind.
 FaultCode taken_code = 0;
@@ -28,7 +29,8 @@ constexpr DWORD UNWINDING = EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND;
 
 void install_fault_handler(FaultReceiver receiver) {
   fault_receiver = receiver;
-  handler_installed = link_fault_handler();
+  handler_linked = link_fault_handler();
+  handler_installed = handler_linked;
 }
 
 void remove_fault_handler() {
@@ -37,6 +39,10 @@ void remove_fault_handler() {
 }
 
 bool fault_handler_installed() { return handler_installed; }
+
+// The handler stopped taking exceptions when it took one; its frame is still the entry
+// point's and still outside every other.
+void restore_fault_handling() { handler_installed = handler_linked; }
 
 // With no handler of the program's own, the system ends the process with the code as its
 // exit status, as for an x87 invalid operation.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-int main();
+int main(int argc, char** argv);
 
 namespace {
 
@@ -36,10 +36,11 @@ void __main() {
   for (; count > 0; --count) __CTOR_LIST__[count]();
 }
 
-// Called by the entry point once the fault handler has its frame.
+// Called by the entry point once the fault handler has its frame. main takes no
+// arguments from here: the program splits its own command line where it reads one.
 [[noreturn]] void run_program() {
   __main();
-  ExitProcess(static_cast<UINT>(main()));
+  ExitProcess(static_cast<UINT>(main(0, nullptr)));
 }
 
 // A pure virtual function called through a half-built object: a fault of the program.

@@ -4,10 +4,11 @@
 # usage: check_many_directories.sh DOCUMENT SCRATCH COUNT WORD...
 #
 # The ways of running the program over many directories that DOCUMENT shows, taken from
-# its sh blocks and run as written over COUNT generated directories: find -execdir one
-# directory after the other, xargs -P several at once, and GNU parallel over the machines
-# of an ssh login file, here the local machine alone. Each directory's output.txt, and
-# each record of the runs that failed, must be those of single runs made one at a time.
+# its sh blocks and run as written over COUNT generated directories: many directories a
+# process with xargs -P and --dirs, find -execdir one directory after the other, xargs -P
+# a process a directory, and GNU parallel over the machines of an ssh login file, here
+# the local machine alone, many directories a job. Each directory's output.txt, and each
+# record of the runs that failed, must be those of single runs made one at a time.
 # WORD... is the command that runs the program (an emulator and its options first, where
 # there is one); it is put on PATH as triangle_area, as an installed program would be.
 set -eu
@@ -104,14 +105,15 @@ block() {
   [ -n "$found" ] || fail "$document shows no block with: $2"
   cp "$found" "$scratch/$1.sh"
 }
+block dirs 'xargs -0 -P "$(nproc)" triangle_area --dirs'
 block plain '-execdir triangle_area \;' '-printf'
 block sequential "-printf 'failed: %h\n'"
-block several '-P "$(nproc)"'
+block several 'xargs -0 -n 1 -P "$(nproc)"'
 block machines '--sshloginfile machines.txt' '--resume'
 block unfinished 'runs.log' '--sshloginfile'
 
 # Each form in a copy of its own, as "FORM/runs", run from FORM as the document runs it.
-for form in single plain sequential several machines; do
+for form in single dirs plain sequential several machines; do
   mkdir "$scratch/$form"
   cp -R "$scratch/runs" "$scratch/$form/runs"
 done
@@ -135,6 +137,24 @@ run() {
     fail "the $1 block ended with status $?"
 }
 
+# The lines of failed directories, "DIR: Runtime error NNN at LOCATION" and CR LF, as the
+# record of the other forms: "NNN DIR".
+as_statuses() {
+  sed -n 's/^\(.*\): Runtime error *\([0-9]*\) at [0-9A-F]\{8\}'"$(printf '\r')"'$/\2 \1/p' "$1" | sort
+}
+
+# nproc says 8, so that more runs overlap than this machine may have processors.
+printf '#!/bin/sh\necho 8\n' > "$scratch/bin/nproc"
+chmod +x "$scratch/bin/nproc"
+# Many directories a process: each xargs may start several, as their command lines fill.
+(cd "$scratch/dirs" && sh "$scratch/dirs.sh") > "$scratch/dirs.out" || true
+as_statuses "$scratch/dirs/failures.txt" > "$scratch/dirs-failures"
+cmp -s "$scratch/expected-failures" "$scratch/dirs-failures" ||
+  fail "failures of the runs of many directories a process differ from the single runs':" \
+    "$(diff "$scratch/expected-failures" "$scratch/dirs-failures")"
+[ "$(grep -c . "$scratch/dirs/failures.txt")" -eq "$(grep -c . "$scratch/expected-failures")" ] ||
+  fail "failures.txt holds lines that are no failed directory's: $(cat "$scratch/dirs/failures.txt")"
+
 run plain
 
 run sequential
@@ -143,41 +163,34 @@ cmp -s "$scratch/expected-failed-directories" "$scratch/sequential-failures" ||
   fail "failures of the sequential runs differ from the single runs':" \
     "$(diff "$scratch/expected-failed-directories" "$scratch/sequential-failures")"
 
-# nproc says 8, so that more runs overlap than this machine may have processors.
-printf '#!/bin/sh\necho 8\n' > "$scratch/bin/nproc"
-chmod +x "$scratch/bin/nproc"
 run several
 sort "$scratch/several/failures.txt" > "$scratch/several-failures"
 cmp -s "$scratch/expected-failures" "$scratch/several-failures" ||
   fail "failures of the runs at once differ from the single runs':" \
     "$(diff "$scratch/expected-failures" "$scratch/several-failures")"
 
-# GNU parallel with this machine alone as the login file's one machine, eight jobs at once.
-# Its joblog holds each job, on this machine, all ended with 0: a directory's failure is
-# a line of the record, not a failed job.
+# GNU parallel with this machine alone as the login file's one machine, eight jobs at once,
+# many directories a job. Its joblog holds each job, on this machine, all ended with 0: a
+# directory's failure is a line of the record, not a failed job.
 if parallel --version 2>/dev/null | grep -q '^GNU parallel'; then
   echo '8/:' > "$scratch/machines/machines.txt"
   run machines
-  # Its record is each failed directory's message behind its name, the message's number
-  # being the single run's status.
-  cr=$(printf '\r')
-  sed -n "s/^\(.*\): Runtime error *\([0-9][0-9]*\) at [0-9A-F]\{8\}$cr\$/\2 \1/p" \
-    "$scratch/machines/failures.txt" | sort > "$scratch/machines-failures"
-  [ "$(wc -l < "$scratch/machines-failures")" -eq "$(wc -l < "$scratch/machines/failures.txt")" ] ||
-    fail "the runs by GNU parallel wrote other lines than messages: $(cat "$scratch/machines/failures.txt")"
+  as_statuses "$scratch/machines/failures.txt" > "$scratch/machines-failures"
   cmp -s "$scratch/expected-failures" "$scratch/machines-failures" ||
     fail "failures of the runs by GNU parallel differ from the single runs':" \
       "$(diff "$scratch/expected-failures" "$scratch/machines-failures")"
+  [ "$(grep -c . "$scratch/machines/failures.txt")" -eq "$(grep -c . "$scratch/expected-failures")" ] ||
+    fail "the runs by GNU parallel wrote lines that are no failed directory's: $(cat "$scratch/machines/failures.txt")"
   awk -F '\t' 'NR > 1 { jobs++; if ($2 != ":" || $7 != 0) odd++ } END { exit !(jobs && !odd) }' \
     "$scratch/machines/runs.log" ||
     fail "the joblog holds no jobs, or others than ended jobs on this machine: $(cat "$scratch/machines/runs.log")"
   run unfinished machines
   [ ! -s "$scratch/unfinished.out" ] ||
     fail "the joblog shows unfinished jobs: $(cat "$scratch/unfinished.out")"
-  compared="plain sequential several machines"
+  compared="dirs plain sequential several machines"
 else
   machines_note="; the form with GNU parallel not run: GNU parallel is not installed"
-  compared="plain sequential several"
+  compared="dirs plain sequential several"
 fi
 
 # Every kind of input above gave its outcome at least once.

@@ -19,6 +19,9 @@ class ScratchDir {
   void write(const std::string& name, const std::string& bytes) const;
   bool exists(const std::string& name) const;
   std::string read(const std::string& name) const;
+  // The same for a file anywhere, by its path.
+  static void write_file(const std::string& path, const std::string& bytes);
+  static std::string read_file(const std::string& path);
 
  private:
   std::string path_;

@@ -8,6 +8,7 @@
 
 extern "C" {
 bool entry_gave_handler_frame = false;
+unsigned long long fault_stack_pointer = 0;
 }
 
 namespace platform {
@@ -47,6 +48,8 @@ void unlink_fault_handler() {}
 
 void unwind_to_handler_frame(void* frame, EXCEPTION_RECORD* exception, CONTEXT* context,
                              void* dispatcher_context) {
+  fault_stack_pointer =
+      exception->ExceptionCode == EXCEPTION_STACK_OVERFLOW ? 0 : context->Rsp;
   auto* dispatch = static_cast<DISPATCHER_CONTEXT*>(dispatcher_context);
   const DWORD after_unwind = *static_cast<const DWORD*>(dispatch->HandlerData);
   RtlUnwindEx(frame, reinterpret_cast<void*>(dispatch->ImageBase + after_unwind), exception,
