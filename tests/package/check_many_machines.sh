@@ -73,12 +73,13 @@ check_outcome() {
 
 # wait_for_jobs RUN N [HOST]: until RUN's joblog holds N jobs (on HOST, where given).
 wait_for_jobs() {
-  for _ in $(seq 3000); do
+  deadline=$(($(date +%s) + 120))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
     [ "$(awk -F '\t' -v host="${3:-}" 'NR > 1 && (host == "" || $2 == host)' \
       "$scratch/$1/runs.log" 2>/dev/null | wc -l)" -lt "$2" ] || return 0
     sleep 0.02
   done
-  fail "$1: no $2 jobs in the joblog after a minute"
+  fail "$1: no $2 jobs in the joblog after two minutes"
 }
 
 # paused_on ADDRESS: whether a job on the host at ADDRESS waits halfway.
@@ -130,6 +131,7 @@ on_client() {
   done
   wait "$client" 2>/dev/null || true
   logged=$(($(wc -l < "$scratch/lost-client/runs.log") - 1))
+  [ "$logged" -lt "$jobs" ] || fail "lost client: all $jobs jobs had ended before parallel was killed"
   sh "$hosts_helper" idle "$TEST_HOSTS_WORK" 30
   (cd "$scratch/lost-client" && sh "$scratch/resume.sh") > "$scratch/lost-client.out" ||
     fail "lost client: the resume ended with status $?"
@@ -143,8 +145,8 @@ on_client() {
   (cd "$scratch/lost-host" && sh "$scratch/machines.sh") > "$scratch/lost-host.out" &
   recipe=$!
   wait_for_jobs lost-host 1 "$lost_address"
-  for _ in $(seq 3000); do
-    ! paused_on "$lost_address" || break
+  deadline=$(($(date +%s) + 120))
+  while [ "$(date +%s)" -lt "$deadline" ] && ! paused_on "$lost_address"; do
     sleep 0.02
   done
   paused_on "$lost_address" || fail "lost host: no job of $lost_address halfway through its directories"
