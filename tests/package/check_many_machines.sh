@@ -231,12 +231,17 @@ exit "$second"
 EOF
 } > "$scratch/bin/triangle_area"
 chmod +x "$scratch/bin/triangle_area"
-PATH="$scratch/bin:/usr/bin:/bin"
+PATH="$scratch/bin:/usr/bin:/bin:/usr/sbin:/sbin"
 export PATH
 command -v parallel > /dev/null && parallel --version 2>/dev/null | grep -q '^GNU parallel' || {
   echo "SKIPPED: GNU parallel is not installed"
+  rm -rf "$scratch"
   exit 0
 }
+status=0
+sh "$hosts_helper" can || status=$?
+[ "$status" -ne 77 ] || { rm -rf "$scratch"; exit 0; }
+[ "$status" -eq 0 ] || exit "$status"
 
 # The directories in 12 batches, some names with a space or a quote. Park and Miller's
 # generator (exact in awk's doubles) makes the same values on every machine. Among the

@@ -4,6 +4,7 @@
 # usage: test_hosts.sh run [-n COUNT] WORK COMMAND...
 #        test_hosts.sh lose WORK HOST
 #        test_hosts.sh idle WORK SECONDS
+#        test_hosts.sh can
 #
 # run: makes COUNT test hosts (3 by default), runs COMMAND on a client beside them and
 # tears everything down when COMMAND ends, fails or is interrupted; its exit status is
@@ -28,8 +29,12 @@
 # idle: waits at most SECONDS until no host runs anything but its sshd's listener, as
 # after the sessions of a lost client have ended.
 #
+# can: makes the bridge and the client alone and removes them: exits with 0 where run
+# can make its hosts, else prints "SKIPPED: " and the reason and exits with 77.
+#
 # WORK is the helper's own folder, emptied at the start and removed at the end. Where no
-# network namespace can be made, run prints "SKIPPED: " and the reason and exits with 77.
+# network namespace, bridge or virtual link can be made, or sshd is missing, run prints
+# "SKIPPED: " and the reason and exits with 77.
 set -eu
 
 # 198.18.0.0/24 lies in the range set aside for testing network equipment; here it exists
@@ -121,18 +126,9 @@ EOF
     fail "the sshd of host $1 did not start: $(cat "$dir/sshd.log" 2>/dev/null)"
 }
 
-run() {
-  count=3
-  if [ "${1:-}" = -n ]; then
-    count=$2
-    shift 2
-  fi
-  [ $# -ge 2 ] || fail "usage: test_hosts.sh run [-n COUNT] WORK COMMAND..."
-  [ "$count" -ge 1 ] && [ "$count" -le 200 ] || fail "no room for $count hosts"
-  work=$1
-  shift
-  case $work in /*) ;; *) work=$PWD/$work ;; esac
-
+# make_network: after the checks of what the hosts need, WORK and the bridge with the
+# client on it, torn down however the script ends.
+make_network() {
   [ "$(id -u)" -eq 0 ] || refuse "the test hosts are network namespaces, which only root makes"
   for tool in ip ssh ssh-keygen; do
     command -v "$tool" > /dev/null || refuse "no $tool here"
@@ -156,7 +152,32 @@ run() {
     refuse "cannot make a bridge: $(cat "$work/ip-error")"
   ip -n "$bridge" link set br0 up
   make_namespace "$prefix-client"
-  attach "$prefix-client" client "$CLIENT_ADDRESS"
+  ip link add eth0 netns "$prefix-client" type veth peer name client netns "$bridge" \
+    2> "$work/ip-error" || refuse "cannot make a virtual link: $(cat "$work/ip-error")"
+  ip -n "$bridge" link set client master br0 up
+  ip -n "$prefix-client" addr add "$CLIENT_ADDRESS/24" dev eth0
+  ip -n "$prefix-client" link set eth0 up
+}
+
+# can: whether the hosts can be made here; the reason when not, as run gives it.
+can() {
+  work=$(mktemp -d)
+  make_network
+}
+
+run() {
+  count=3
+  if [ "${1:-}" = -n ]; then
+    count=$2
+    shift 2
+  fi
+  [ $# -ge 2 ] || fail "usage: test_hosts.sh run [-n COUNT] WORK COMMAND..."
+  [ "$count" -ge 1 ] && [ "$count" -le 200 ] || fail "no room for $count hosts"
+  work=$1
+  shift
+  case $work in /*) ;; *) work=$PWD/$work ;; esac
+
+  make_network
 
   ssh-keygen -q -t ed25519 -N '' -C "test client" -f "$work/client_key"
   cp "$work/client_key.pub" "$work/authorized_keys"
@@ -228,5 +249,6 @@ case ${1:-} in
   run) shift; run "$@" ;;
   lose) shift; lose "$@" ;;
   idle) shift; idle "$@" ;;
-  *) fail "usage: test_hosts.sh run [-n COUNT] WORK COMMAND... | lose WORK HOST | idle WORK SECONDS" ;;
+  can) can ;;
+  *) fail "usage: test_hosts.sh run [-n COUNT] WORK COMMAND... | lose WORK HOST | idle WORK SECONDS | can" ;;
 esac
