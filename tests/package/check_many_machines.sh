@@ -102,6 +102,7 @@ on_client() {
     cp -R "$scratch/runs" "$scratch/$run/runs"
     for address in $TEST_HOSTS; do echo "$slots/$address"; done > "$scratch/$run/machines.txt"
   done
+  # shellcheck disable=SC2086
   set -- $TEST_HOSTS
   hosts=$#
 
