@@ -34,4 +34,11 @@ int memcmp(const void* left, const void* right, std::size_t count) {
   return 0;
 }
 
+// A loop that counts the bytes of a string up to its 0 may become a call of this.
+std::size_t strlen(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
+
 }  // extern "C"
