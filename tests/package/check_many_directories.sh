@@ -109,7 +109,7 @@ block dirs 'xargs -0 -P "$(nproc)" triangle_area --dirs'
 block plain '-execdir triangle_area \;' '-printf'
 block sequential "-printf 'failed: %h\n'"
 block several 'xargs -0 -n 1 -P "$(nproc)"'
-block machines '--sshloginfile machines.txt'
+block machines '--sshloginfile machines.txt' '--resume'
 block unfinished 'runs.log' '--sshloginfile'
 
 # Each form in a copy of its own, as "FORM/runs", run from FORM as the document runs it.
@@ -170,23 +170,23 @@ cmp -s "$scratch/expected-failures" "$scratch/several-failures" ||
     "$(diff "$scratch/expected-failures" "$scratch/several-failures")"
 
 # GNU parallel with this machine alone as the login file's one machine, eight jobs at once,
-# many directories a job. Its joblog holds each job, on this machine; the jobs that
-# failed are those whose directories hold a failure.
+# many directories a job. Its joblog holds each job, on this machine, all ended with 0: a
+# directory's failure is a line of the record, not a failed job.
 if parallel --version 2>/dev/null | grep -q '^GNU parallel'; then
   echo '8/:' > "$scratch/machines/machines.txt"
-  (cd "$scratch/machines" && sh "$scratch/machines.sh") > "$scratch/machines.out" || true
+  run machines
   as_statuses "$scratch/machines/failures.txt" > "$scratch/machines-failures"
   cmp -s "$scratch/expected-failures" "$scratch/machines-failures" ||
     fail "failures of the runs by GNU parallel differ from the single runs':" \
       "$(diff "$scratch/expected-failures" "$scratch/machines-failures")"
-  jobs=$(awk -F '\t' 'NR > 1 && $2 == ":"' "$scratch/machines/runs.log" | wc -l)
-  [ "$jobs" -gt 1 ] && [ "$jobs" -lt "$count" ] ||
-    fail "the joblog holds no jobs of many directories on this machine: $(cat "$scratch/machines/runs.log")"
+  [ "$(grep -c . "$scratch/machines/failures.txt")" -eq "$(grep -c . "$scratch/expected-failures")" ] ||
+    fail "the runs by GNU parallel wrote lines that are no failed directory's: $(cat "$scratch/machines/failures.txt")"
+  awk -F '\t' 'NR > 1 { jobs++; if ($2 != ":" || $7 != 0) odd++ } END { exit !(jobs && !odd) }' \
+    "$scratch/machines/runs.log" ||
+    fail "the joblog holds no jobs, or others than ended jobs on this machine: $(cat "$scratch/machines/runs.log")"
   run unfinished machines
-  cut -d ' ' -f 1 "$scratch/expected-failures" | sort -u > "$scratch/expected-statuses"
-  cut -f 7 "$scratch/unfinished.out" | sort -u | comm -23 - "$scratch/expected-statuses" > "$scratch/other-statuses"
-  [ -s "$scratch/unfinished.out" ] && [ ! -s "$scratch/other-statuses" ] ||
-    fail "the joblog's failed jobs show no failure of the single runs: $(cat "$scratch/unfinished.out")"
+  [ ! -s "$scratch/unfinished.out" ] ||
+    fail "the joblog shows unfinished jobs: $(cat "$scratch/unfinished.out")"
   compared="dirs plain sequential several machines"
 else
   machines_note="; the form with GNU parallel not run: GNU parallel is not installed"

@@ -1,0 +1,344 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+#
+# usage: check_many_machines.sh DOCUMENT SCRATCH COUNT WORD...
+#
+# The commands that DOCUMENT shows for many machines, taken from its sh blocks and run as
+# written with GNU parallel over ssh, to test hosts that tests/support/test_hosts.sh makes
+# (network namespaces on a bridge of their own, each with its own sshd; they need root),
+# over COUNT generated directories. Three runs, each in a copy of its own of the tree:
+#   all          every host, to the end;
+#   lost client  parallel and its ssh connections killed in mid-run, then the document's
+#                command that resumes;
+#   lost host    one host lost in mid-run: its link down, every process on it killed.
+# After each, every directory's output.txt (or its absence) is that of a single run, the
+# record of the failures holds each failure of the single runs once, and every job ended
+# with 0 in the joblog, which shows jobs on every host.
+# WORD... is the command that runs the program; it is put on PATH as triangle_area, as an
+# installed program would be, at the same path on every host.
+# The environment may set TEST_HOSTS_DIRECTORIES (in place of COUNT), TEST_HOSTS_COUNT
+# (the number of hosts, 3 by default; with one host only "all" runs) and
+# TEST_HOSTS_SLOTS (the jobs each host runs at once, 2 by default).
+set -eu
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+now() { date +%s.%N; }
+seconds_since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.1f", to - from }'; }
+
+# The record that the document's command keeps, made from the single runs' results
+# ("STATUS<TAB>DIRECTORY<TAB>MESSAGE" lines): "DIRECTORY: MESSAGE" for each failure, the
+# message with its CR.
+record_of_single_runs() {
+  awk -F '\t' '{ print $2 ": " $3 }' "$1"
+}
+
+# check_outcome RUN: RUN/runs and RUN/failures.txt against the single runs. The lost
+# client's record may hold a line twice, as the document says, and is taken once.
+check_outcome() {
+  if [ "$1" = lost-client ]; then
+    sort -u "$scratch/$1/failures.txt" > "$scratch/$1.record"
+  else
+    sort "$scratch/$1/failures.txt" > "$scratch/$1.record"
+  fi
+  cmp -s "$scratch/expected-record" "$scratch/$1.record" ||
+    fail "$1: the record differs from the single runs':" \
+      "$(diff "$scratch/expected-record" "$scratch/$1.record" | head -20)"
+  diff -r --no-dereference "$scratch/single/runs" "$scratch/$1/runs" > "$scratch/$1.differences" ||
+    fail "$1: the runs left other files than the single runs:" \
+      "$(head -20 "$scratch/$1.differences")"
+  # The joblog: the job that counted of every job, each once, all ended with 0, on every
+  # host. After a resume the first run's failed or unfinished jobs show twice.
+  awk -F '\t' -v run="$1" -v hosts="$TEST_HOSTS" '
+    BEGIN { for (i = split(hosts, h, " "); i > 0; i--) unseen[h[i]] = 1 }
+    NR > 1 {
+      if ($7 == 0 && $8 == 0) ended[$1]++; else if (run != "lost-client") failed++
+      delete unseen[$2]
+      if ($1 > jobs) jobs = $1
+    }
+    END {
+      for (host in unseen) { print run ": no job on " host; bad = 1 }
+      if (failed) { print run ": " failed " jobs did not end with 0"; bad = 1 }
+      for (j = 1; j <= jobs; j++) if (ended[j] != 1) { print run ": job " j " ended " ended[j] + 0 " times"; bad = 1 }
+      exit bad
+    }' "$scratch/$1/runs.log" > "$scratch/$1.joblog-check" ||
+    fail "$(cat "$scratch/$1.joblog-check")"
+  (cd "$scratch/$1" && sh "$scratch/unfinished.sh") > "$scratch/$1.unfinished"
+  [ "$1" = lost-client ] || [ ! -s "$scratch/$1.unfinished" ] ||
+    fail "$1: the document's list of unfinished jobs is not empty: $(cat "$scratch/$1.unfinished")"
+}
+
+# wait_for_jobs RUN N [HOST]: until RUN's joblog holds N jobs (on HOST, where given).
+wait_for_jobs() {
+  deadline=$(($(date +%s) + 120))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    [ "$(awk -F '\t' -v host="${3:-}" 'NR > 1 && (host == "" || $2 == host)' \
+      "$scratch/$1/runs.log" 2>/dev/null | wc -l)" -lt "$2" ] || return 0
+    sleep 0.02
+  done
+  fail "$1: no $2 jobs in the joblog after two minutes"
+}
+
+# paused_on ADDRESS: whether a job on the host at ADDRESS waits halfway.
+paused_on() {
+  for marker in "$scratch/paused/$1".*; do
+    [ -e "$marker" ] && return 0
+  done
+  return 1
+}
+
+# On the client, beside the test hosts: the three runs and their checks.
+on_client() {
+  scratch=$1
+  slots=${TEST_HOSTS_SLOTS:-2}
+  PARALLEL_SSH=$TEST_HOSTS_SSH
+  export PARALLEL_SSH
+  count=$(wc -l < "$scratch/directories")
+  for run in all lost-client lost-host; do
+    mkdir "$scratch/$run"
+    cp -R "$scratch/runs" "$scratch/$run/runs"
+    for address in $TEST_HOSTS; do echo "$slots/$address"; done > "$scratch/$run/machines.txt"
+  done
+  # shellcheck disable=SC2086
+  set -- $TEST_HOSTS
+  hosts=$#
+
+  started=$(now)
+  (cd "$scratch/all" && sh "$scratch/machines.sh") > "$scratch/all.out" || fail "all: the command ended with status $?"
+  took=$(seconds_since "$started")
+  check_outcome all
+  jobs=$(($(wc -l < "$scratch/all/runs.log") - 1))
+  echo "all: $count directories in $jobs jobs over $hosts hosts, $slots jobs at once each: $took s," \
+    "$(awk -v n="$count" -v t="$took" 'BEGIN { printf "%.0f", n / t }') directories a second"
+  if [ "$hosts" -lt 2 ]; then
+    echo "one host: nothing to lose"
+    return
+  fi
+
+  # The client lost: parallel and its ssh connections killed once a third of the jobs
+  # ended; the hosts' sessions end as their connections do. Then the document's resume.
+  (cd "$scratch/lost-client" && exec setsid sh "$scratch/machines.sh") > /dev/null &
+  client=$!
+  wait_for_jobs lost-client $((jobs / 3 + 1))
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    pids=$(ps -o pid= -s "$client" | tr '\n' ' ')
+    [ -n "${pids% }" ] || break
+    # shellcheck disable=SC2086
+    kill -9 $pids 2>/dev/null || true
+    sleep 0.1
+  done
+  wait "$client" 2>/dev/null || true
+  logged=$(($(wc -l < "$scratch/lost-client/runs.log") - 1))
+  [ "$logged" -lt "$jobs" ] || fail "lost client: all $jobs jobs had ended before parallel was killed"
+  sh "$hosts_helper" idle "$TEST_HOSTS_WORK" 30
+  (cd "$scratch/lost-client" && sh "$scratch/resume.sh") > "$scratch/lost-client.out" ||
+    fail "lost client: the resume ended with status $?"
+  check_outcome lost-client
+  echo "lost client: killed after $logged of $jobs jobs, resumed: every directory as run alone"
+
+  # A host lost once it has ended a job, while another of its jobs waits halfway through
+  # its directories: that one's first half has written its files and its lines.
+  lost_address=$2
+  : > "$scratch/pause"
+  (cd "$scratch/lost-host" && sh "$scratch/machines.sh") > "$scratch/lost-host.out" &
+  recipe=$!
+  wait_for_jobs lost-host 1 "$lost_address"
+  deadline=$(($(date +%s) + 120))
+  while [ "$(date +%s)" -lt "$deadline" ] && ! paused_on "$lost_address"; do
+    sleep 0.02
+  done
+  paused_on "$lost_address" || fail "lost host: no job of $lost_address halfway through its directories"
+  lost_at=$(now)
+  killed=$(sh "$hosts_helper" lose "$TEST_HOSTS_WORK" 2)
+  rm "$scratch/pause"
+  status=0
+  wait "$recipe" || status=$?
+  after_loss=$(seconds_since "$lost_at")
+  [ "$status" -eq 0 ] || fail "lost host: the command ended with status $status"
+  check_outcome lost-host
+  echo "lost host: $lost_address lost with $killed processes halfway through a job," \
+    "the end $after_loss s later: every directory as run alone, every failure recorded once"
+}
+
+if [ "${1:-}" = --on-client ]; then
+  hosts_helper=$2
+  on_client "$3"
+  exit 0
+fi
+
+document=$1
+shift
+scratch=$1
+count=${TEST_HOSTS_DIRECTORIES:-$2}
+shift 2
+self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+hosts_helper=$(cd "$(dirname "$0")/../support" && pwd)/test_hosts.sh
+case $scratch in /*) ;; *) scratch=$PWD/$scratch ;; esac
+rm -rf "$scratch"
+mkdir -p "$scratch/bin"
+
+# The command as one word in program/, for the single runs, and bin/triangle_area on the
+# PATH of the sessions on the hosts, as an installed program would be. That one is the
+# program itself, except that while the file "pause" exists a run over many directories
+# runs the first half of them, then waits a second with a file in paused/ that names its
+# host's address, then runs the rest: a host lost while such a file names it is lost
+# between two directories of a job.
+mkdir "$scratch/program" "$scratch/paused"
+if [ $# -eq 1 ]; then
+  ln -s "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" "$scratch/program/triangle_area"
+else
+  quote() { printf "'%s' " "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
+  {
+    echo '#!/bin/sh'
+    printf 'exec '
+    for word in "$@"; do quote "$word"; done
+    echo '"$@"'
+  } > "$scratch/program/triangle_area"
+  chmod +x "$scratch/program/triangle_area"
+fi
+{
+  echo '#!/bin/sh'
+  echo "scratch='$scratch'"
+  cat <<'EOF'
+if [ "$1" != --dirs ] || [ $# -lt 3 ] || [ ! -e "$scratch/pause" ]; then
+  exec "$scratch/program/triangle_area" "$@"
+fi
+shift
+# run_operands FROM TO OPERAND...: the program over operands FROM to TO (from 1).
+run_operands() {
+  from=$1 to=$2
+  shift 2
+  i=1 count=$#
+  while [ "$i" -le "$count" ]; do
+    if [ "$i" -ge "$from" ] && [ "$i" -le "$to" ]; then set -- "$@" "$1"; fi
+    shift
+    i=$((i + 1))
+  done
+  "$scratch/program/triangle_area" --dirs "$@"
+}
+first=0 second=0
+run_operands 1 $(($# / 2)) "$@" || first=$?
+# sshd's SSH_CONNECTION: the client's address and port, then the host's.
+marker="$scratch/paused/$(echo "$SSH_CONNECTION" | cut -d ' ' -f 3).$$"
+: > "$marker"
+sleep 1
+rm -f "$marker"
+run_operands $(($# / 2 + 1)) $# "$@" || second=$?
+[ "$first" -ne 0 ] && exit "$first"
+exit "$second"
+EOF
+} > "$scratch/bin/triangle_area"
+chmod +x "$scratch/bin/triangle_area"
+PATH="$scratch/bin:/usr/bin:/bin:/usr/sbin:/sbin"
+export PATH
+command -v parallel > /dev/null && parallel --version 2>/dev/null | grep -q '^GNU parallel' || {
+  echo "SKIPPED: GNU parallel is not installed"
+  rm -rf "$scratch"
+  exit 0
+}
+status=0
+sh "$hosts_helper" can || status=$?
+[ "$status" -ne 77 ] || { rm -rf "$scratch"; exit 0; }
+[ "$status" -eq 0 ] || exit "$status"
+
+# The directories in 12 batches, some names with a space or a quote. Park and Miller's
+# generator (exact in awk's doubles) makes the same values on every machine. Among the
+# inputs: triangles, hexadecimal values, empty files (area 0), malformed numbers (106),
+# differences whose squares wrap to a negative sum (207), an input.txt that is a link to
+# nothing (2) and one that is a folder; some directories hold an output.txt already,
+# which a failure must leave as it was.
+awk -v root="$scratch/runs" -v count="$count" '
+  function next_value(range) { seed = (seed * 16807) % 2147483647; return seed % range }
+  function directory(i) {
+    return sprintf("%s/batch %02d/case-%05d%s", root, i % 12, i, i % 9 == 4 ? " it'\''s" : "")
+  }
+  BEGIN {
+    seed = 20261217
+    make_directories = "xargs -d \"\\n\" mkdir -p"
+    for (i = 0; i < count; i++) print directory(i) | make_directories
+    close(make_directories)
+    for (i = 0; i < count; i++) {
+      dir = directory(i)
+      input = dir "/input.txt"
+      if (i % 17 == 5) {
+        printf "" > input
+      } else if (i % 11 == 3) {
+        printf "0\r\n40000\r\n0\r\n40000\r\n0\r\n0\r\n" > input
+      } else if (i % 7 == 2) {
+        printf "0\r\n3\r\n12abc\r\n4\r\n0\r\n0\r\n" > input
+      } else if (i % 97 == 10) {
+        links = links " \"" input "\""
+        continue
+      } else if (i % 101 == 20) {
+        folders = folders " \"" input "\""
+        continue
+      } else {
+        for (k = 0; k < 6; k++) {
+          v = next_value(2001) - 1000
+          if (i % 13 == 0) printf "%s$%X\r\n", (v < 0 ? "-" : ""), (v < 0 ? -v : v) > input
+          else printf "%d\r\n", v > input
+        }
+      }
+      close(input)
+      if (i % 5 == 0) {
+        printf "previous\r\n" > (dir "/output.txt")
+        close(dir "/output.txt")
+      }
+    }
+    if (links != "") system("for input in" links "; do ln -s nothing \"$input\"; done")
+    if (folders != "") system("for input in" folders "; do mkdir \"$input\"; done")
+  }'
+
+# The document's sh blocks, one file each, and the one that holds each command.
+awk -v out="$scratch/block" '
+  /^```sh$/ { n++; inside = 1; next }
+  inside && /^```$/ { inside = 0; next }
+  inside { print > (out "-" n ".sh") }' "$document"
+# block NAME TEXT [OTHER]: the one block that holds TEXT, and not OTHER, as NAME.sh.
+block() {
+  found=""
+  for file in "$scratch"/block-*.sh; do
+    [ -f "$file" ] && grep -qF -e "$2" "$file" || continue
+    if [ $# -gt 2 ] && grep -qF -e "$3" "$file"; then continue; fi
+    [ -z "$found" ] || fail "$document shows more than one block with: $2"
+    found=$file
+  done
+  [ -n "$found" ] || fail "$document shows no block with: $2"
+  cp "$found" "$scratch/$1.sh"
+}
+block machines '--sshloginfile machines.txt' '--resume'
+block resume '--resume'
+block unfinished 'runs.log' '--sshloginfile'
+
+(cd "$scratch" && find runs -name input.txt -printf '%h\n' | sort) > "$scratch/directories"
+[ "$(wc -l < "$scratch/directories")" -eq "$count" ] || fail "the tree holds no $count directories"
+
+# The single runs, one process a directory, in a copy: for each failure its status, its
+# directory and its message (with its CR), as "STATUS<TAB>DIRECTORY<TAB>MESSAGE" lines.
+started=$(date +%s)
+mkdir "$scratch/single"
+cp -R "$scratch/runs" "$scratch/single/runs"
+(cd "$scratch/single" && tr '\n' '\0' < "$scratch/directories" |
+  xargs -0 -n 100 -P "$(nproc)" sh -c '
+    for dir; do
+      status=0
+      message=$(cd "$dir" && exec "$0") || status=$?
+      [ "$status" -eq 0 ] || printf "%s\t%s\t%s\n" "$status" "$dir" "$message"
+    done' "$scratch/program/triangle_area") > "$scratch/single-results"
+record_of_single_runs "$scratch/single-results" | sort > "$scratch/expected-record"
+echo "single runs: $count directories in $(($(date +%s) - started)) s"
+for status in 2 106 207; do
+  grep -q "^$status	" "$scratch/single-results" || fail "no single run ended with $status"
+done
+
+# The runs on the test hosts; their helper tears them down however the runs end.
+status=0
+sh "$hosts_helper" run -n "${TEST_HOSTS_COUNT:-3}" "$scratch/hosts" \
+  sh "$self" --on-client "$hosts_helper" "$scratch" || status=$?
+[ "$status" -ne 77 ] || exit 0
+[ "$status" -eq 0 ] || exit "$status"
+echo "$count directories, $(wc -l < "$scratch/single-results") failed: the same in every run"
+rm -rf "$scratch"
