@@ -43,17 +43,19 @@ file(CONFIGURE OUTPUT ${TRIANGLE_WINE_AS_USER} @ONLY CONTENT [[#!/bin/sh
 # usage: as-user CMD [ARG...]
 # Runs CMD as the user that runs this build's Wine: as root, user id @TRIANGLE_WINE_USER_ID@
 # with a home of its own (where setpriv is missing, root itself); as anyone else, the caller.
+# Each Wine run comes through here, so it starts few processes: root is the one who owns /.
 uid=@TRIANGLE_WINE_USER_ID@
-if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
+if [ ! -O / ] || ! command -v setpriv >/dev/null; then
   exec "$@"
 fi
 # Wine refuses a prefix that another user owns: one made by root before is made over.
-for folder in '@TRIANGLE_WINEPREFIX@' '@TRIANGLE_WINE_HOME@'; do
-  mkdir -p "$folder"
-  [ "$(stat -c %u "$folder")" = "$uid" ] || chown -R "$uid:$uid" "$folder"
-done
-exec setpriv --reuid="$uid" --regid="$uid" --clear-groups \
-  env HOME='@TRIANGLE_WINE_HOME@' USER=tests LOGNAME=tests "$@"
+if [ "$(stat -c %u '@TRIANGLE_WINEPREFIX@' '@TRIANGLE_WINE_HOME@' 2>/dev/null)" != "$uid
+$uid" ]; then
+  mkdir -p '@TRIANGLE_WINEPREFIX@' '@TRIANGLE_WINE_HOME@'
+  chown -R "$uid:$uid" '@TRIANGLE_WINEPREFIX@' '@TRIANGLE_WINE_HOME@'
+fi
+export HOME='@TRIANGLE_WINE_HOME@' USER=tests LOGNAME=tests
+exec setpriv --reuid="$uid" --regid="$uid" --clear-groups "$@"
 ]])
 file(CHMOD ${TRIANGLE_WINE_AS_USER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -147,7 +149,7 @@ set(TRIANGLE_WINE_RUN ${CMAKE_BINARY_DIR}/wine/run)
 file(CONFIGURE OUTPUT ${TRIANGLE_WINE_RUN} @ONLY CONTENT [[#!/bin/sh
 # Runs a program of this build under Wine in the build's own prefix, as the build's Wine
 # user (see as-user beside it).
-if [ "$(id -u)" = 0 ] && [ -z "${TRIANGLE_WINE_USER_CHOSEN:-}" ]; then
+if [ -O / ] && [ -z "${TRIANGLE_WINE_USER_CHOSEN:-}" ]; then
   TRIANGLE_WINE_USER_CHOSEN=1 exec '@TRIANGLE_WINE_AS_USER@' "$0" "$@"
 fi
 export WINEPREFIX='@TRIANGLE_WINEPREFIX@'
