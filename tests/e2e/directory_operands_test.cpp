@@ -265,8 +265,12 @@ const std::string REFERENCE;
 int random_case_count() {
   const char* count = std::getenv("DIRECTORY_OPERAND_CASES");
   if (count != nullptr) return std::atoi(count);
+#if defined(MACHINE_RANDOM_CASES)
+  return MACHINE_RANDOM_CASES;
+#else
   // Single runs of this build through an emulator cost tens of milliseconds each.
   return REFERENCE_IS_ANOTHER_BUILD || test_support::emulator_command().empty() ? 10000 : 1000;
+#endif
 }
 
 std::string directory_name(int i) {
