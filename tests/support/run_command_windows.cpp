@@ -135,7 +135,8 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
   PROCESS_INFORMATION process = {};
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(),
                       &startup, &process)) {
-    throw std::runtime_error("CreateProcess failed for " + line);
+    throw std::runtime_error("CreateProcess failed (system error " +
+                             std::to_string(GetLastError()) + ") for " + line);
   }
   OwnedHandle child(process.hProcess);
   OwnedHandle thread(process.hThread);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# compare_with_linux.sh RUNNER EXE LINUX_BINARY COUNT [SHELL]
+# compare_with_linux.sh [--dirs] RUNNER EXE LINUX_BINARY COUNT [SHELL]
 #
 # Runs the Windows program (through RUNNER, the build's Wine script) and the Linux build
 # on COUNT random inputs, each in a directory of its own, and compares what each run
@@ -8,13 +8,26 @@
 # seed, so every run compares the same cases: plain values, values around the largest
 # side and the 32-bit wrap, hexadecimal forms, signs, malformed tokens and missing lines.
 #
+# The Linux build runs once per input, as a user would. The Windows program does too,
+# or with --dirs it runs all the directories of a batch in one process, `--dirs DIR...`:
+# each directory's message is then its own line of the batch's output, and the batch's
+# status that of its first message.
+#
 # SHELL (default sh) is what runs the Windows runs, all of them in one script, such as
 # the emulated 32-bit machine's run followed by sh: one call there for all the runs.
 # Where TRIANGLE_NO_ARITHMETIC_FAULTS gives a reason, the processor that runs the Windows
 # program raises no x87 fault at a store: a case that ends with 207 on Linux is counted
 # and left uncompared.
 set -uo pipefail
+directory_operands=no
+if [ "${1:-}" = --dirs ]; then
+  directory_operands=yes
+  shift
+fi
 runner=$1 exe=$2 linux=$3 count=$4 shell=${5:-sh}
+# Directories a Windows process takes in --dirs mode: their operands stay well inside the
+# longest command line that Windows passes, 32,767 characters.
+batch_size=500
 
 if [ ! -x "$linux" ]; then
   echo "SKIPPED: no Linux build at $linux to compare with"
@@ -94,15 +107,97 @@ for ((case = 1; case <= count; ++case)); do
 done
 
 # The Windows runs, one script for all: each in its directory, its status beside it.
-windows_dirs=()
-for ((case = 1; case <= count; ++case)); do windows_dirs+=("$work/$case/windows"); done
-# shellcheck disable=SC2016,SC2086  # the script is the inner shell's; SHELL is words
-(cd "$work" && $shell -c '
-  runner=$1 exe=$2
-  shift 2
-  for dir; do
-    (cd "$dir" && $runner "$exe" > stdout 2> stderr; echo $? > status)
-  done' compare "$runner" "$exe" "${windows_dirs[@]}" < /dev/null)
+run_each_directory() {
+  local windows_dirs=()
+  for ((case = 1; case <= count; ++case)); do windows_dirs+=("$work/$case/windows"); done
+  # shellcheck disable=SC2016,SC2086  # the script is the inner shell's; SHELL is words
+  (cd "$work" && $shell -c '
+    runner=$1 exe=$2
+    shift 2
+    for dir; do
+      (cd "$dir" && $runner "$exe" > stdout 2> stderr; echo $? > status)
+    done' compare "$runner" "$exe" "${windows_dirs[@]}" < /dev/null)
+}
+
+# The Windows runs with --dirs, one script for all: batch B runs in $work with its
+# directories as operands relative to it, its output in batches/B.stdout and .stderr and
+# its status in batches/B.status.
+run_directory_batches() {
+  local batches=() first operands
+  mkdir -p "$work/batches"
+  chmod a+w "$work/batches"
+  for ((first = 1; first <= count; first += batch_size)); do
+    operands=""
+    for ((case = first; case < first + batch_size && case <= count; ++case)); do
+      operands+=" $case/windows"
+    done
+    batches+=("$operands")
+  done
+  # shellcheck disable=SC2016,SC2086  # the script is the inner shell's; SHELL is words
+  (cd "$work" && $shell -c '
+    runner=$1 exe=$2
+    shift 2
+    batch=0
+    for operands; do
+      batch=$((batch + 1))
+      $runner "$exe" --dirs $operands > batches/$batch.stdout 2> batches/$batch.stderr
+      echo $? > batches/$batch.status
+    done' compare "$runner" "$exe" "${batches[@]}" < /dev/null)
+}
+
+# Gives each directory of the batches the stdout, stderr and status files of a run of its
+# own: its message line without the operand (none when it has none), no standard error,
+# and the number of its message (0 without one). Fails, saying why, when a batch's lines
+# or status do not fit its operands: a line that names no directory of the batch, a
+# directory with two lines, standard error written, or a status other than the first
+# message's number.
+split_batches() {
+  local batch=0 first last line operand message status_of_first faults=0
+  for ((first = 1; first <= count; first += batch_size)); do
+    batch=$((batch + 1))
+    last=$((first + batch_size - 1 < count ? first + batch_size - 1 : count))
+    for ((case = first; case <= last; ++case)); do
+      : > "$work/$case/windows/stdout"
+      : > "$work/$case/windows/stderr"
+      echo 0 > "$work/$case/windows/status"
+    done
+    status_of_first=0
+    while IFS= read -r line || [ -n "$line" ]; do
+      operand=${line%%: Runtime error *}
+      message=${line#"$operand: "}
+      case=${operand%/windows}
+      if [ "$operand" = "$line" ] || [ "$case/windows" != "$operand" ] ||
+         [[ ! "$case" =~ ^[0-9]+$ ]] || [ "$case" -lt "$first" ] || [ "$case" -gt "$last" ] ||
+         [ -s "$work/$case/windows/stdout" ]; then
+        echo "batch $batch: a line that is no message of one of its directories: $line"
+        faults=$((faults + 1))
+        continue
+      fi
+      printf '%s\n' "$message" > "$work/$case/windows/stdout"
+      message=${message#Runtime error }
+      echo "${message%% *}" > "$work/$case/windows/status"
+      [ "$status_of_first" != 0 ] || status_of_first=${message%% *}
+    done < "$work/batches/$batch.stdout"
+    if [ -s "$work/batches/$batch.stderr" ]; then
+      echo "batch $batch wrote to standard error:"
+      cat "$work/batches/$batch.stderr"
+      faults=$((faults + 1))
+    fi
+    if [ "$(cat "$work/batches/$batch.status")" != "$status_of_first" ]; then
+      echo "batch $batch ended with $(cat "$work/batches/$batch.status"), its first message's number being $status_of_first"
+      faults=$((faults + 1))
+    fi
+  done
+  [ "$faults" -eq 0 ]
+}
+
+batch_faults=0
+if [ "$directory_operands" = yes ]; then
+  run_directory_batches
+  split_batches || batch_faults=1
+else
+  run_each_directory
+fi
 
 differences=0
 failed_runs=0
@@ -123,10 +218,12 @@ for ((case = 1; case <= count; ++case)); do
     show windows "$windows_dir"
   fi
 done
-echo "$count random inputs ($failed_runs of them end with a run-time error):" \
+runs="one run each"
+[ "$directory_operands" = no ] || runs="$batch_size directories a Windows process"
+echo "$count random inputs, $runs ($failed_runs of them end with a run-time error):" \
   "$((count - uncompared)) compared, $differences differing"
 if [ "$uncompared" -gt 0 ]; then
   echo "$uncompared of them end with 207 on Linux and are left uncompared:" \
     "$TRIANGLE_NO_ARITHMETIC_FAULTS"
 fi
-[ "$differences" -eq 0 ]
+[ "$differences" -eq 0 ] && [ "$batch_faults" -eq 0 ]
