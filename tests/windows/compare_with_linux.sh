@@ -63,20 +63,39 @@ add_line() {
   input+="$token"$'\r\n'
 }
 
-# Runs one program in its directory; its exit status goes to the file "status".
-run_in() {
-  local dir=$1
-  shift
-  (cd "$dir" && "$@" > stdout 2> stderr; echo $? > status)
+# Runs the Linux program in its directory; its exit status goes to the file "status". The
+# shell itself changes directory, so that a run costs one process.
+run_linux_in() {
+  cd "$1" || exit 1
+  "$linux" > stdout 2> stderr
+  echo $? > status
+  cd "$work" || exit 1
+}
+
+# Sets the variable named $1 to the bytes of the file $2 (none where it is missing), with
+# no process: the comparison below reads four files a case.
+read_bytes() {
+  IFS= read -r -d '' "$1" < "$2" || true
 }
 
 # The two runs left the same: status, message up to the location, no standard error, and
 # output.txt byte for byte or absent from both.
 same_outcome() {
-  cmp -s "$1/status" "$2/status" && cmp -s -n 21 "$1/stdout" "$2/stdout" &&
-    [ ! -s "$1/stderr" ] && [ ! -s "$2/stderr" ] &&
-    { cmp -s "$1/output.txt" "$2/output.txt" ||
-      { [ ! -e "$1/output.txt" ] && [ ! -e "$2/output.txt" ]; }; }
+  local LC_ALL=C first second
+  read_bytes first "$1/status"
+  read_bytes second "$2/status"
+  [ "$first" = "$second" ] || return 1
+  read_bytes first "$1/stdout"
+  read_bytes second "$2/stdout"
+  [ "${first:0:21}" = "${second:0:21}" ] || return 1
+  [ ! -s "$1/stderr" ] && [ ! -s "$2/stderr" ] || return 1
+  if [ -e "$1/output.txt" ] && [ -e "$2/output.txt" ]; then
+    read_bytes first "$1/output.txt"
+    read_bytes second "$2/output.txt"
+    [ "$first" = "$second" ]
+  else
+    [ ! -e "$1/output.txt" ] && [ ! -e "$2/output.txt" ]
+  fi
 }
 
 show() {
@@ -94,16 +113,18 @@ show() {
   fi
 }
 
-# Every case's input first, in the Linux and the Windows directory of the case.
+# Every case's directories, its input in both, and the Linux run.
+case_dirs=()
+for ((case = 1; case <= count; ++case)); do case_dirs+=("$work/$case/linux" "$work/$case/windows"); done
+mkdir -p "${case_dirs[@]}"
+chmod a+w "${case_dirs[@]}"
 for ((case = 1; case <= count; ++case)); do
   input=""
   lines=$((RANDOM % 8 == 0 ? RANDOM % 6 : 6))
   for ((line = 0; line < lines; ++line)); do add_line; done
-  mkdir -p "$work/$case/linux" "$work/$case/windows"
-  chmod a+w "$work/$case/windows"
   printf '%s' "$input" > "$work/$case/linux/input.txt"
   printf '%s' "$input" > "$work/$case/windows/input.txt"
-  run_in "$work/$case/linux" "$linux"
+  run_linux_in "$work/$case/linux"
 done
 
 # The Windows runs, one script for all: each in its directory, its status beside it.
@@ -204,7 +225,7 @@ failed_runs=0
 uncompared=0
 for ((case = 1; case <= count; ++case)); do
   linux_dir=$work/$case/linux windows_dir=$work/$case/windows
-  status=$(cat "$linux_dir/status")
+  read -r status < "$linux_dir/status"
   [ "$status" = 0 ] || failed_runs=$((failed_runs + 1))
   if [ "$status" = 207 ] && [ -n "${TRIANGLE_NO_ARITHMETIC_FAULTS:-}" ]; then
     uncompared=$((uncompared + 1))
