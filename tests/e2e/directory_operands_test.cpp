@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -173,11 +174,21 @@ std::vector<Operand> failures(const std::string& tag) {
   };
 }
 
+// Which rows of the area table become operands: every one, or in the emulated machine's
+// Windows build every MACHINE_AREA_ROW_STEP-th. Either way there are at least as many
+// rows as ways to fail, so that each failure comes once between two successes.
+#if defined(MACHINE_AREA_ROW_STEP)
+constexpr std::size_t AREA_ROW_STEP = MACHINE_AREA_ROW_STEP;
+#else
+constexpr std::size_t AREA_ROW_STEP = 1;
+#endif
+
 TEST(DirectoryOperands, EachDirectoryAsARunOfItsOwnWithFailuresBetweenSuccesses) {
   const std::vector<Operand> kinds = failures("");
   std::vector<Operand> operands;
   int index = 0;
-  for (const e2e::AreaCase& c : e2e::AREA_CASES) {
+  for (std::size_t row = 0; row < std::size(e2e::AREA_CASES); row += AREA_ROW_STEP) {
+    const e2e::AreaCase& c = e2e::AREA_CASES[row];
     const std::string tag = std::to_string(index);
     operands.push_back(with_input("area " + tag, c.input));
     Operand failure = kinds[index % kinds.size()];

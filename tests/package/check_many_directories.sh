@@ -89,22 +89,8 @@ awk -v root="$scratch/runs" -v count="$count" -v wrapping="$wrapping" '
   }'
 
 # The document's sh blocks, one file each, and the one that holds each form.
-awk -v out="$scratch/block" '
-  /^```sh$/ { n++; inside = 1; next }
-  inside && /^```$/ { inside = 0; next }
-  inside { print > (out "-" n ".sh") }' "$document"
-# block NAME TEXT [OTHER]: the one block that holds TEXT, and not OTHER, as NAME.sh.
-block() {
-  found=""
-  for file in "$scratch"/block-*.sh; do
-    [ -f "$file" ] && grep -qF -e "$2" "$file" || continue
-    if [ $# -gt 2 ] && grep -qF -e "$3" "$file"; then continue; fi
-    [ -z "$found" ] || fail "$document shows more than one block with: $2"
-    found=$file
-  done
-  [ -n "$found" ] || fail "$document shows no block with: $2"
-  cp "$found" "$scratch/$1.sh"
-}
+. "$(cd "$(dirname "$0")" && pwd)/document_blocks.sh"
+document_blocks "$document" "$scratch"
 block dirs 'xargs -0 -P "$(nproc)" triangle_area --dirs'
 block plain '-execdir triangle_area \;' '-printf'
 block sequential "-printf 'failed: %h\n'"
@@ -143,17 +129,24 @@ as_statuses() {
   sed -n 's/^\(.*\): Runtime error *\([0-9]*\) at [0-9A-F]\{8\}'"$(printf '\r')"'$/\2 \1/p' "$1" | sort
 }
 
+# check_record FORM WHAT: FORM/failures.txt, the record that the document's command for
+# FORM keeps of the failed directories' messages, holds each failure of the single runs
+# once and nothing else.
+check_record() {
+  as_statuses "$scratch/$1/failures.txt" > "$scratch/$1-failures"
+  cmp -s "$scratch/expected-failures" "$scratch/$1-failures" ||
+    fail "failures of $2 differ from the single runs':" \
+      "$(diff "$scratch/expected-failures" "$scratch/$1-failures")"
+  [ "$(grep -c . "$scratch/$1/failures.txt")" -eq "$(grep -c . "$scratch/expected-failures")" ] ||
+    fail "$2 wrote lines that are no failed directory's: $(cat "$scratch/$1/failures.txt")"
+}
+
 # nproc says 8, so that more runs overlap than this machine may have processors.
 printf '#!/bin/sh\necho 8\n' > "$scratch/bin/nproc"
 chmod +x "$scratch/bin/nproc"
 # Many directories a process: each xargs may start several, as their command lines fill.
 (cd "$scratch/dirs" && sh "$scratch/dirs.sh") > "$scratch/dirs.out" || true
-as_statuses "$scratch/dirs/failures.txt" > "$scratch/dirs-failures"
-cmp -s "$scratch/expected-failures" "$scratch/dirs-failures" ||
-  fail "failures of the runs of many directories a process differ from the single runs':" \
-    "$(diff "$scratch/expected-failures" "$scratch/dirs-failures")"
-[ "$(grep -c . "$scratch/dirs/failures.txt")" -eq "$(grep -c . "$scratch/expected-failures")" ] ||
-  fail "failures.txt holds lines that are no failed directory's: $(cat "$scratch/dirs/failures.txt")"
+check_record dirs "the runs of many directories a process"
 
 run plain
 
@@ -175,12 +168,7 @@ cmp -s "$scratch/expected-failures" "$scratch/several-failures" ||
 if parallel --version 2>/dev/null | grep -q '^GNU parallel'; then
   echo '8/:' > "$scratch/machines/machines.txt"
   run machines
-  as_statuses "$scratch/machines/failures.txt" > "$scratch/machines-failures"
-  cmp -s "$scratch/expected-failures" "$scratch/machines-failures" ||
-    fail "failures of the runs by GNU parallel differ from the single runs':" \
-      "$(diff "$scratch/expected-failures" "$scratch/machines-failures")"
-  [ "$(grep -c . "$scratch/machines/failures.txt")" -eq "$(grep -c . "$scratch/expected-failures")" ] ||
-    fail "the runs by GNU parallel wrote lines that are no failed directory's: $(cat "$scratch/machines/failures.txt")"
+  check_record machines "the runs by GNU parallel"
   awk -F '\t' 'NR > 1 { jobs++; if ($2 != ":" || $7 != 0) odd++ } END { exit !(jobs && !odd) }' \
     "$scratch/machines/runs.log" ||
     fail "the joblog holds no jobs, or others than ended jobs on this machine: $(cat "$scratch/machines/runs.log")"

@@ -293,22 +293,8 @@ awk -v root="$scratch/runs" -v count="$count" '
   }'
 
 # The document's sh blocks, one file each, and the one that holds each command.
-awk -v out="$scratch/block" '
-  /^```sh$/ { n++; inside = 1; next }
-  inside && /^```$/ { inside = 0; next }
-  inside { print > (out "-" n ".sh") }' "$document"
-# block NAME TEXT [OTHER]: the one block that holds TEXT, and not OTHER, as NAME.sh.
-block() {
-  found=""
-  for file in "$scratch"/block-*.sh; do
-    [ -f "$file" ] && grep -qF -e "$2" "$file" || continue
-    if [ $# -gt 2 ] && grep -qF -e "$3" "$file"; then continue; fi
-    [ -z "$found" ] || fail "$document shows more than one block with: $2"
-    found=$file
-  done
-  [ -n "$found" ] || fail "$document shows no block with: $2"
-  cp "$found" "$scratch/$1.sh"
-}
+. "$(dirname "$self")/document_blocks.sh"
+document_blocks "$document" "$scratch"
 block machines '--sshloginfile machines.txt' '--resume'
 block resume '--resume'
 block unfinished 'runs.log' '--sshloginfile'
