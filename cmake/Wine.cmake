@@ -63,7 +63,7 @@ file(CHMOD ${TRIANGLE_WINE_AS_USER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 # Runs the probe under Wine with `loader`, through the words of `through` (none: on this
 # machine), and sets `runs` and `reason`. The first run also makes the prefix.
 function(run_wine_probe probe loader server through)
-  message(STATUS "Running a ${wine_image_kind} program under Wine ${ARGN}(makes the prefix)")
+  message(STATUS "Running a ${wine_image_kind} program under Wine ${ARGN}(makes the prefix where there is none)")
   execute_process(
     COMMAND ${through} ${TRIANGLE_WINE_AS_USER} env WINEPREFIX=${TRIANGLE_WINEPREFIX}
             WINEDEBUG=-all WINEDLLOVERRIDES=${TRIANGLE_WINE_OVERRIDES} WINELOADER=${loader}
@@ -109,10 +109,29 @@ if(NOT DEFINED CACHE{TRIANGLE_WINE_RUNS} AND NOT CMAKE_IN_TRY_COMPILE)
     message(STATUS "${reason}: trying the emulated 32-bit machine")
     start_i386_machine(started)
     if(started EQUAL 0)
-      # A prefix that this machine's Wine began is of the other kind.
+      # A prefix that this machine's Wine began is of the other kind. The guest's Wine
+      # takes minutes to make one: a prefix that it made before, from the same image and
+      # for the same user and overrides, is restored from the machine's cache instead.
       file(REMOVE_RECURSE ${TRIANGLE_WINEPREFIX})
+      set(prefix_tool ${TRIANGLE_I386_MACHINE_DIR}/wine-prefix)
+      string(SHA256 prefix_key "${wine_image_kind} ${TRIANGLE_WINE_USER_ID} ${TRIANGLE_WINE_OVERRIDES}")
+      execute_process(COMMAND ${prefix_tool} restore ${TRIANGLE_WINEPREFIX} ${prefix_key}
+                      RESULT_VARIABLE restored)
+      if(restored EQUAL 0)
+        message(STATUS "The prefix made before by the emulated machine's Wine is restored")
+      endif()
       run_wine_probe(${probe} ${TRIANGLE_WINE_GUEST_LOADER} ${TRIANGLE_WINE_GUEST_SERVER}
                      ${TRIANGLE_I386_MACHINE_DIR}/run "in the emulated 32-bit machine ")
+      if(restored EQUAL 0 AND NOT runs)
+        message(STATUS "${reason}: making the prefix anew")
+        file(REMOVE_RECURSE ${TRIANGLE_WINEPREFIX})
+        set(restored 1)
+        run_wine_probe(${probe} ${TRIANGLE_WINE_GUEST_LOADER} ${TRIANGLE_WINE_GUEST_SERVER}
+                       ${TRIANGLE_I386_MACHINE_DIR}/run "in the emulated 32-bit machine ")
+      endif()
+      if(runs AND NOT restored EQUAL 0)
+        execute_process(COMMAND ${prefix_tool} save ${TRIANGLE_WINEPREFIX} ${prefix_key})
+      endif()
       set(in_machine ${runs})
     else()
       string(APPEND reason "; the emulated 32-bit machine could not be started")

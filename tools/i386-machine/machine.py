@@ -546,7 +546,7 @@ def run(arguments):
 
 def main():
     if len(sys.argv) < 2:
-        fail("usage: machine.py start|run|stop|status ...")
+        fail("usage: machine.py start|run|stop|status|image ...")
     command = sys.argv[1]
     if command == "run":
         run(sys.argv[2:])
@@ -555,6 +555,13 @@ def main():
     elif command == "stop":
         if stop_guest():
             say("guest stopped")
+    elif command == "image":
+        # The cache entries that the running guest booted: boot, then root.
+        try:
+            with open(os.path.join(state_dir(), "entries")) as f:
+                sys.stdout.write(f.read())
+        except OSError:
+            fail("no guest has booted for this tree")
     elif command == "status":
         pid = qemu_pid()
         print("running (qemu pid %d)" % pid if pid else "not running")
