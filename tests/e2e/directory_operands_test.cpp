@@ -249,6 +249,9 @@ TEST(DirectoryOperands, OtherArgumentsAreStillIgnored) {
   }
 }
 
+#if !defined(_WIN32)
+// The random comparison below runs the reference through /bin/sh, which Windows lacks.
+
 // A value as a token: mostly decimal over the whole 32-bit range or near zero, now and
 // then hexadecimal or no number at all; some directories have no input.
 std::string random_input(std::mt19937_64& random) {
@@ -290,7 +293,6 @@ std::string directory_name(int i) {
   return name;
 }
 
-#if !defined(_WIN32)
 // Many directories against single runs of the reference build, or of this build where
 // it is the reference: in one tree, each run of its own leaves its status and message
 // beside its files; the same inputs in a second tree are one process's operands. Where
