@@ -26,8 +26,9 @@ constexpr ULONG OVERFLOW_STACK_GUARANTEE = 32 << 10;
 // A guard page above the guaranteed room, where the system has committed the whole stack
 // at the start (as Wine does for the main thread) and kept a single guard page at its end.
 void guard_above_the_guarantee() {
+  const char on_the_stack = 0;
   MEMORY_BASIC_INFORMATION stack;
-  if (VirtualQuery(&stack, &stack, sizeof stack) == 0) return;
+  if (VirtualQuery(&on_the_stack, &stack, sizeof stack) == 0) return;
   constexpr std::uintptr_t PAGE = 4096;
   auto* page = static_cast<char*>(stack.AllocationBase) + 2 * PAGE + OVERFLOW_STACK_GUARANTEE;
   DWORD old_protection;
