@@ -268,22 +268,37 @@ std::string random_input(std::mt19937_64& random) {
   return input;
 }
 
-#if defined(REFERENCE_BINARY)
-const bool REFERENCE_IS_ANOTHER_BUILD = true;
-const std::string REFERENCE = REFERENCE_BINARY;
-#else
-const bool REFERENCE_IS_ANOTHER_BUILD = false;
-const std::string REFERENCE;
-#endif
+// The single runs that the operands are held to: those of another processor's build where
+// the build names one (run natively); else those of this build's shipped program
+// (TRIANGLE_SHIPPED_BINARY), which for the hosted program is a build of its own, whose
+// runs cost a process start where the hosted one's load the C++ library too; else those
+// of the program under test. A reference that is another build has code locations of its
+// own, which are then not compared.
+struct Reference {
+  std::string path;
+  bool another_processor;
+  bool another_build;
+};
 
-int random_case_count() {
+Reference random_reference() {
+#if defined(REFERENCE_BINARY)
+  return {REFERENCE_BINARY, true, true};
+#else
+  const std::string& tested = test_support::triangle_area_path();
+  const char* shipped = std::getenv("TRIANGLE_SHIPPED_BINARY");
+  if (shipped == nullptr || *shipped == '\0') return {tested, false, false};
+  return {shipped, false, fs::path(shipped) != fs::path(tested)};
+#endif
+}
+
+int random_case_count(const Reference& reference) {
   const char* count = std::getenv("DIRECTORY_OPERAND_CASES");
   if (count != nullptr) return std::atoi(count);
-#if defined(MACHINE_RANDOM_CASES)
-  return MACHINE_RANDOM_CASES;
+#if defined(RANDOM_OPERAND_CASES)
+  return RANDOM_OPERAND_CASES;
 #else
   // Single runs of this build through an emulator cost tens of milliseconds each.
-  return REFERENCE_IS_ANOTHER_BUILD || test_support::emulator_command().empty() ? 10000 : 1000;
+  return reference.another_processor || test_support::emulator_command().empty() ? 10000 : 1000;
 #endif
 }
 
@@ -293,14 +308,14 @@ std::string directory_name(int i) {
   return name;
 }
 
-// Many directories against single runs of the reference build, or of this build where
-// it is the reference: in one tree, each run of its own leaves its status and message
-// beside its files; the same inputs in a second tree are one process's operands. Where
-// the reference is another build, its code locations are its own and are not compared.
+// Many directories against single runs of the reference (random_reference): in one tree,
+// each run of its own leaves its status and message beside its files; the same inputs in
+// a second tree are one process's operands.
 TEST(DirectoryOperands, RandomInputsMatchRunsOfTheirOwn) {
-  const std::string reference = REFERENCE_IS_ANOTHER_BUILD ? REFERENCE : test_support::triangle_area_path();
-  if (access(reference.c_str(), X_OK) != 0) GTEST_SKIP() << reference << " has not been built";
-  const int count = random_case_count();
+  const Reference reference = random_reference();
+  if (access(reference.path.c_str(), X_OK) != 0) GTEST_SKIP() << reference.path << " has not been built";
+  const bool locations = !reference.another_build;
+  const int count = random_case_count(reference);
   std::mt19937_64 random(20261217);
   const ScratchDir alone;
   const ScratchDir together;
@@ -314,10 +329,10 @@ TEST(DirectoryOperands, RandomInputsMatchRunsOfTheirOwn) {
   // One shell runs the reference in each directory, as a user's loop would: a process a
   // directory, which costs a millisecond or more each.
   std::string runner;
-  if (!REFERENCE_IS_ANOTHER_BUILD) {
+  if (!reference.another_processor) {
     for (const std::string& word : test_support::emulator_command()) runner += "'" + word + "' ";
   }
-  runner += "'" + reference + "'";
+  runner += "'" + reference.path + "'";
   test_support::RunOptions loop_options;
   loop_options.arguments = {
       "-c", "for d in r*; do cd \"$d\"; " + runner + " > message; echo $? > status; cd ..; done"};
@@ -337,8 +352,8 @@ TEST(DirectoryOperands, RandomInputsMatchRunsOfTheirOwn) {
     if (!faults && status == INVALID_OPERATION) continue;
     arguments.push_back(directory_name(i));
     std::string message = ScratchDir::read_file((dir / "message").string());
-    if (REFERENCE_IS_ANOTHER_BUILD && !message.empty()) message = message.substr(0, 21);
-    if (!message.empty()) expected += directory_name(i) + ": " + message + (REFERENCE_IS_ANOTHER_BUILD ? "\n" : "");
+    if (!locations && !message.empty()) message = message.substr(0, 21);
+    if (!message.empty()) expected += directory_name(i) + ": " + message + (locations ? "" : "\n");
     if (expected_status == 0) expected_status = status;
   }
 
@@ -346,7 +361,7 @@ TEST(DirectoryOperands, RandomInputsMatchRunsOfTheirOwn) {
                                                  together.path(),
                                                  {test_support::StandardOutput::captured, arguments});
   std::string got = run.standard_output;
-  if (REFERENCE_IS_ANOTHER_BUILD) {
+  if (!locations) {
     // Each line cut after "Runtime error NNN at ", as the reference's are.
     std::istringstream in(run.standard_output);
     got.clear();
