@@ -173,7 +173,7 @@ run_directory_batches() {
 # directory with two lines, standard error written, or a status other than the first
 # message's number.
 split_batches() {
-  local batch=0 first last line operand message status_of_first faults=0
+  local batch=0 first last line operand message number status_of_first faults=0
   for ((first = 1; first <= count; first += batch_size)); do
     batch=$((batch + 1))
     last=$((first + batch_size - 1 < count ? first + batch_size - 1 : count))
@@ -195,9 +195,12 @@ split_batches() {
         continue
       fi
       printf '%s\n' "$message" > "$work/$case/windows/stdout"
-      message=${message#Runtime error }
-      echo "${message%% *}" > "$work/$case/windows/status"
-      [ "$status_of_first" != 0 ] || status_of_first=${message%% *}
+      # The number is right-aligned in three columns: "Runtime error   2 at ...".
+      number=${message#Runtime error }
+      number=${number#"${number%%[! ]*}"}
+      number=${number%% *}
+      echo "$number" > "$work/$case/windows/status"
+      [ "$status_of_first" != 0 ] || status_of_first=$number
     done < "$work/batches/$batch.stdout"
     if [ -s "$work/batches/$batch.stderr" ]; then
       echo "batch $batch wrote to standard error:"
