@@ -30,18 +30,10 @@ rm -rf "$scratch"
 mkdir -p "$scratch/bin"
 
 # The command as one word, for the find and xargs lines below.
-if [ $# -eq 1 ]; then
-  ln -s "$1" "$scratch/bin/triangle_area"
-else
-  quote() { printf "'%s' " "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
-  {
-    echo '#!/bin/sh'
-    printf 'exec '
-    for word in "$@"; do quote "$word"; done
-    echo '"$@"'
-  } > "$scratch/bin/triangle_area"
-  chmod +x "$scratch/bin/triangle_area"
-fi
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/program_on_path.sh"
+. "$here/generated_inputs.sh"
+program_on_path "$scratch/bin" "$@"
 # find refuses -execdir while PATH holds a relative folder.
 PATH="$scratch/bin:/usr/bin:/bin"
 export PATH
@@ -51,45 +43,11 @@ fail() {
   exit 1
 }
 
-# The directories in 12 batches, some names with a space. Park and Miller's generator
-# (exact in awk's doubles) makes the same values on every machine. Among the inputs:
-# triangles, hexadecimal values, empty files (area 0), malformed numbers (106) and
-# differences whose squares wrap to a negative sum (207); some directories hold an
-# output.txt already, which a failure must leave as it was.
-awk -v root="$scratch/runs" -v count="$count" -v wrapping="$wrapping" '
-  function next_value(range) { seed = (seed * 16807) % 2147483647; return seed % range }
-  function directory(i) { return sprintf("%s/batch %02d/case-%03d", root, i % 12, i) }
-  BEGIN {
-    seed = 20261216
-    make_directories = "xargs -d \"\\n\" mkdir -p"
-    for (i = 0; i < count; i++) print directory(i) | make_directories
-    close(make_directories)
-    for (i = 0; i < count; i++) {
-      dir = directory(i)
-      input = dir "/input.txt"
-      if (i % 17 == 5) {
-        printf "" > input
-      } else if (wrapping && i % 11 == 3) {
-        printf "0\r\n40000\r\n0\r\n40000\r\n0\r\n0\r\n" > input
-      } else if (i % 7 == 2) {
-        printf "0\r\n3\r\n12abc\r\n4\r\n0\r\n0\r\n" > input
-      } else {
-        for (k = 0; k < 6; k++) {
-          v = next_value(2001) - 1000
-          if (i % 13 == 0) printf "%s$%X\r\n", (v < 0 ? "-" : ""), (v < 0 ? -v : v) > input
-          else printf "%d\r\n", v > input
-        }
-      }
-      close(input)
-      if (i % 5 == 0) {
-        printf "previous\r\n" > (dir "/output.txt")
-        close(dir "/output.txt")
-      }
-    }
-  }'
+# The directories, of every kind of input (tests/package/generated_inputs.sh).
+generate_inputs "$scratch/runs" "$count" "$wrapping"
 
 # The document's sh blocks, one file each, and the one that holds each form.
-. "$(cd "$(dirname "$0")" && pwd)/document_blocks.sh"
+. "$here/document_blocks.sh"
 document_blocks "$document" "$scratch"
 block dirs 'xargs -0 -P "$(nproc)" triangle_area --dirs'
 block plain '-execdir triangle_area \;' '-printf'
@@ -182,7 +140,7 @@ else
 fi
 
 # Every kind of input above gave its outcome at least once.
-for status in 106 $([ "$wrapping" -eq 0 ] || echo 207); do
+for status in 2 5 106 $([ "$wrapping" -eq 0 ] || echo 207); do
   grep -q "^$status " "$scratch/expected-failures" || fail "no single run ended with $status"
 done
 [ "$(grep -c . "$scratch/expected-failures")" -lt $((count / 2)) ] || fail "most single runs failed"
@@ -196,7 +154,7 @@ sort "$scratch/directories" "$scratch/expected-failed-directories" | uniq -u |
 [ ! -s "$scratch/without-area" ] ||
   fail "single runs that succeeded without writing an area: $(cat "$scratch/without-area")"
 for form in $compared; do
-  diff -r "$scratch/single/runs" "$scratch/$form/runs" > "$scratch/differences" ||
+  diff -r --no-dereference "$scratch/single/runs" "$scratch/$form/runs" > "$scratch/differences" ||
     fail "the $form runs left other files than the single runs: $(cat "$scratch/differences")"
 done
 

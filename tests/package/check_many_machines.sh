@@ -181,57 +181,14 @@ rm -rf "$scratch"
 mkdir -p "$scratch/bin"
 
 # The command as one word in program/, for the single runs, and bin/triangle_area on the
-# PATH of the sessions on the hosts, as an installed program would be. That one is the
-# program itself, except that while the file "pause" exists a run over many directories
-# runs the first half of them, then waits a second with a file in paused/ that names its
-# host's address, then runs the rest: a host lost while such a file names it is lost
-# between two directories of a job.
+# PATH of the sessions on the hosts, as an installed program would be: the program, which
+# pauses halfway through a job's directories while the file "pause" exists
+# (tests/package/program_on_path.sh).
+. "$(dirname "$self")/program_on_path.sh"
+. "$(dirname "$self")/generated_inputs.sh"
 mkdir "$scratch/program" "$scratch/paused"
-if [ $# -eq 1 ]; then
-  ln -s "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" "$scratch/program/triangle_area"
-else
-  quote() { printf "'%s' " "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
-  {
-    echo '#!/bin/sh'
-    printf 'exec '
-    for word in "$@"; do quote "$word"; done
-    echo '"$@"'
-  } > "$scratch/program/triangle_area"
-  chmod +x "$scratch/program/triangle_area"
-fi
-{
-  echo '#!/bin/sh'
-  echo "scratch='$scratch'"
-  cat <<'EOF'
-if [ "$1" != --dirs ] || [ $# -lt 3 ] || [ ! -e "$scratch/pause" ]; then
-  exec "$scratch/program/triangle_area" "$@"
-fi
-shift
-# run_operands FROM TO OPERAND...: the program over operands FROM to TO (from 1).
-run_operands() {
-  from=$1 to=$2
-  shift 2
-  i=1 count=$#
-  while [ "$i" -le "$count" ]; do
-    if [ "$i" -ge "$from" ] && [ "$i" -le "$to" ]; then set -- "$@" "$1"; fi
-    shift
-    i=$((i + 1))
-  done
-  "$scratch/program/triangle_area" --dirs "$@"
-}
-first=0 second=0
-run_operands 1 $(($# / 2)) "$@" || first=$?
-# sshd's SSH_CONNECTION: the client's address and port, then the host's.
-marker="$scratch/paused/$(echo "$SSH_CONNECTION" | cut -d ' ' -f 3).$$"
-: > "$marker"
-sleep 1
-rm -f "$marker"
-run_operands $(($# / 2 + 1)) $# "$@" || second=$?
-[ "$first" -ne 0 ] && exit "$first"
-exit "$second"
-EOF
-} > "$scratch/bin/triangle_area"
-chmod +x "$scratch/bin/triangle_area"
+program_on_path "$scratch/program" "$@"
+pausing_program "$scratch/bin" "$scratch/program/triangle_area" "$scratch"
 PATH="$scratch/bin:/usr/bin:/bin:/usr/sbin:/sbin"
 export PATH
 command -v parallel > /dev/null && parallel --version 2>/dev/null | grep -q '^GNU parallel' || {
@@ -244,53 +201,8 @@ sh "$hosts_helper" can || status=$?
 [ "$status" -ne 77 ] || { rm -rf "$scratch"; exit 0; }
 [ "$status" -eq 0 ] || exit "$status"
 
-# The directories in 12 batches, some names with a space or a quote. Park and Miller's
-# generator (exact in awk's doubles) makes the same values on every machine. Among the
-# inputs: triangles, hexadecimal values, empty files (area 0), malformed numbers (106),
-# differences whose squares wrap to a negative sum (207), an input.txt that is a link to
-# nothing (2) and one that is a folder; some directories hold an output.txt already,
-# which a failure must leave as it was.
-awk -v root="$scratch/runs" -v count="$count" '
-  function next_value(range) { seed = (seed * 16807) % 2147483647; return seed % range }
-  function directory(i) {
-    return sprintf("%s/batch %02d/case-%05d%s", root, i % 12, i, i % 9 == 4 ? " it'\''s" : "")
-  }
-  BEGIN {
-    seed = 20261217
-    make_directories = "xargs -d \"\\n\" mkdir -p"
-    for (i = 0; i < count; i++) print directory(i) | make_directories
-    close(make_directories)
-    for (i = 0; i < count; i++) {
-      dir = directory(i)
-      input = dir "/input.txt"
-      if (i % 17 == 5) {
-        printf "" > input
-      } else if (i % 11 == 3) {
-        printf "0\r\n40000\r\n0\r\n40000\r\n0\r\n0\r\n" > input
-      } else if (i % 7 == 2) {
-        printf "0\r\n3\r\n12abc\r\n4\r\n0\r\n0\r\n" > input
-      } else if (i % 97 == 10) {
-        links = links " \"" input "\""
-        continue
-      } else if (i % 101 == 20) {
-        folders = folders " \"" input "\""
-        continue
-      } else {
-        for (k = 0; k < 6; k++) {
-          v = next_value(2001) - 1000
-          if (i % 13 == 0) printf "%s$%X\r\n", (v < 0 ? "-" : ""), (v < 0 ? -v : v) > input
-          else printf "%d\r\n", v > input
-        }
-      }
-      close(input)
-      if (i % 5 == 0) {
-        printf "previous\r\n" > (dir "/output.txt")
-        close(dir "/output.txt")
-      }
-    }
-    if (links != "") system("for input in" links "; do ln -s nothing \"$input\"; done")
-    if (folders != "") system("for input in" folders "; do mkdir \"$input\"; done")
-  }'
+# The directories, of every kind of input (tests/package/generated_inputs.sh).
+generate_inputs "$scratch/runs" "$count" 1
 
 # The document's sh blocks, one file each, and the one that holds each command.
 . "$(dirname "$self")/document_blocks.sh"

@@ -1,0 +1,58 @@
+# SPDX-License-Identifier: MIT
+#
+# Sourced by the checks that run the program over many directories.
+#
+#   generate_inputs ROOT COUNT WRAPPING
+#       makes COUNT directories under ROOT, in 12 batches ("ROOT/batch 07/case-00031"),
+#       some names with a space and a quote, each with an input.txt of its own kind.
+#       Park and Miller's generator (exact in awk's doubles) makes the same values on
+#       every machine. Among the inputs: triangles, hexadecimal values, empty files
+#       (area 0), malformed numbers (106), an input.txt that is a link to nothing (2)
+#       and one that is a folder (5), and, where WRAPPING is 1, differences whose squares
+#       wrap to a negative sum (207), which end so only where the x87 unit faults at the
+#       store. Some directories hold an output.txt already, which a failure must leave
+#       as it was.
+
+generate_inputs() {
+  awk -v root="$1" -v count="$2" -v wrapping="$3" '
+    function next_value(range) { seed = (seed * 16807) % 2147483647; return seed % range }
+    function directory(i) {
+      return sprintf("%s/batch %02d/case-%05d%s", root, i % 12, i, i % 9 == 4 ? " it'\''s" : "")
+    }
+    BEGIN {
+      seed = 20261217
+      make_directories = "xargs -d \"\\n\" mkdir -p"
+      for (i = 0; i < count; i++) print directory(i) | make_directories
+      close(make_directories)
+      for (i = 0; i < count; i++) {
+        dir = directory(i)
+        input = dir "/input.txt"
+        if (i % 17 == 5) {
+          printf "" > input
+        } else if (wrapping && i % 11 == 3) {
+          printf "0\r\n40000\r\n0\r\n40000\r\n0\r\n0\r\n" > input
+        } else if (i % 7 == 2) {
+          printf "0\r\n3\r\n12abc\r\n4\r\n0\r\n0\r\n" > input
+        } else if (i % 97 == 10) {
+          links = links " \"" input "\""
+          continue
+        } else if (i % 101 == 20) {
+          folders = folders " \"" input "\""
+          continue
+        } else {
+          for (k = 0; k < 6; k++) {
+            v = next_value(2001) - 1000
+            if (i % 13 == 0) printf "%s$%X\r\n", (v < 0 ? "-" : ""), (v < 0 ? -v : v) > input
+            else printf "%d\r\n", v > input
+          }
+        }
+        close(input)
+        if (i % 5 == 0) {
+          printf "previous\r\n" > (dir "/output.txt")
+          close(dir "/output.txt")
+        }
+      }
+      if (links != "") system("for input in" links "; do ln -s nothing \"$input\"; done")
+      if (folders != "") system("for input in" folders "; do mkdir \"$input\"; done")
+    }'
+}
