@@ -1,10 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 #
-# usage: test_hosts.sh run [-n COUNT] WORK COMMAND...
+# usage: test_hosts.sh run [-n COUNT] [-b] WORK COMMAND...
+#        test_hosts.sh on WORK HOST COMMAND...
 #        test_hosts.sh lose WORK HOST
 #        test_hosts.sh idle WORK SECONDS
-#        test_hosts.sh can
+#        test_hosts.sh can [-b]
 #
 # run: makes COUNT test hosts (3 by default), runs COMMAND on a client beside them and
 # tears everything down when COMMAND ends, fails or is interrupted; its exit status is
@@ -18,8 +19,16 @@
 # of the run's own, so no dotfile of the machine's user takes part.
 # COMMAND sees:
 #   TEST_HOSTS       the hosts' addresses, in order, separated by spaces
-#   TEST_HOSTS_SSH   the ssh command that reaches them: "ssh -F WORK/ssh_config"
-#   TEST_HOSTS_WORK  WORK, for "test_hosts.sh lose" and "idle"
+#   TEST_HOSTS_SSH   the ssh command that reaches them: "ssh -F WORK/ssh_config" (empty
+#                    for bare hosts)
+#   TEST_HOSTS_WORK  WORK, for "test_hosts.sh on", "lose" and "idle"
+# With -b the hosts are bare: no sshd, no keys, and nothing runs on them but what COMMAND
+# starts there with "test_hosts.sh on".
+#
+# on: runs COMMAND on host number HOST (from 1), or on the client where HOST is "client":
+# in its network namespace, and otherwise as on the machine itself, in the machine's
+# mount namespace (a daemon that looks for the machine's /sys finds it). Its status is
+# COMMAND's; whatever it leaves running there ends with the host.
 #
 # lose: host number HOST (from 1) is lost for the rest of the run: its link goes down, so
 # that nothing reaches it any more, then every process in its namespace (its sshd and all
@@ -30,7 +39,8 @@
 # after the sessions of a lost client have ended.
 #
 # can: makes the bridge and the client alone and removes them: exits with 0 where run
-# can make its hosts, else prints "SKIPPED: " and the reason and exits with 77.
+# can make its hosts (bare ones with -b), else prints "SKIPPED: " and the reason and
+# exits with 77.
 #
 # WORK is the helper's own folder, emptied at the start and removed at the end. Where no
 # network namespace, bridge or virtual link can be made, or sshd is missing, run prints
@@ -130,11 +140,16 @@ EOF
 # client on it, torn down however the script ends.
 make_network() {
   [ "$(id -u)" -eq 0 ] || refuse "the test hosts are network namespaces, which only root makes"
-  for tool in ip ssh ssh-keygen; do
-    command -v "$tool" > /dev/null || refuse "no $tool here"
-  done
-  sshd=/usr/sbin/sshd
-  [ -x "$sshd" ] || refuse "no $sshd here (Debian's openssh-server)"
+  if [ "$bare" -eq 1 ]; then
+    command -v nsenter > /dev/null || refuse "no nsenter here (util-linux)"
+  else
+    for tool in ssh ssh-keygen; do
+      command -v "$tool" > /dev/null || refuse "no $tool here"
+    done
+    sshd=/usr/sbin/sshd
+    [ -x "$sshd" ] || refuse "no $sshd here (Debian's openssh-server)"
+  fi
+  command -v ip > /dev/null || refuse "no ip here (iproute2)"
 
   rm -rf "$work"
   mkdir -p "$work/home"
@@ -146,6 +161,8 @@ make_network() {
   # Names of this run alone, so that runs at the same time do not meet.
   prefix=testhosts-$$
   echo "$prefix" > "$work/prefix"
+  # This shell stays in the machine's mount namespace until the end, for "on".
+  echo "$$" > "$work/origin"
   bridge=$prefix-net
   make_namespace "$bridge"
   ip -n "$bridge" link add br0 type bridge 2> "$work/ip-error" ||
@@ -161,23 +178,38 @@ make_network() {
 
 # can: whether the hosts can be made here; the reason when not, as run gives it.
 can() {
+  [ "${1:-}" != -b ] || bare=1
   work=$(mktemp -d)
   make_network
 }
 
 run() {
   count=3
-  if [ "${1:-}" = -n ]; then
-    count=$2
-    shift 2
-  fi
-  [ $# -ge 2 ] || fail "usage: test_hosts.sh run [-n COUNT] WORK COMMAND..."
+  while :; do
+    case ${1:-} in
+      -n) count=$2; shift 2 ;;
+      -b) bare=1; shift ;;
+      *) break ;;
+    esac
+  done
+  [ $# -ge 2 ] || fail "usage: test_hosts.sh run [-n COUNT] [-b] WORK COMMAND..."
   [ "$count" -ge 1 ] && [ "$count" -le 200 ] || fail "no room for $count hosts"
   work=$1
   shift
   case $work in /*) ;; *) work=$PWD/$work ;; esac
 
   make_network
+  if [ "$bare" -eq 1 ]; then
+    addresses=""
+    i=1
+    while [ "$i" -le "$count" ]; do
+      make_namespace "$prefix-$i"
+      attach "$prefix-$i" "host$i" "$(host_address "$i")"
+      addresses="$addresses $(host_address "$i")"
+      i=$((i + 1))
+    done
+    run_command "${addresses# }" "$@"
+  fi
 
   ssh-keygen -q -t ed25519 -N '' -C "test client" -f "$work/client_key"
   cp "$work/client_key.pub" "$work/authorized_keys"
@@ -212,10 +244,30 @@ EOF
       fail "no login to the test host at $address"
   done
 
+  run_command "$addresses" "$@"
+}
+
+# run_command ADDRESSES COMMAND...: COMMAND on the client, then the end of the run with
+# COMMAND's status.
+run_command() {
+  addresses=$1
+  shift
   status=0
-  TEST_HOSTS=$addresses TEST_HOSTS_SSH="ssh -F $work/ssh_config" TEST_HOSTS_WORK=$work \
+  ssh_command="ssh -F $work/ssh_config"
+  [ "$bare" -eq 0 ] || ssh_command=""
+  TEST_HOSTS=$addresses TEST_HOSTS_SSH=$ssh_command TEST_HOSTS_WORK=$work \
     ip netns exec "$prefix-client" "$@" || status=$?
   exit "$status"
+}
+
+on() {
+  [ $# -ge 3 ] || fail "usage: test_hosts.sh on WORK HOST COMMAND..."
+  prefix=$(cat "$1/prefix")
+  origin=$(cat "$1/origin")
+  namespace=/run/netns/$prefix-$2
+  shift 2
+  [ -e "$namespace" ] || fail "no test host ${namespace##*-}"
+  exec nsenter --mount="/proc/$origin/ns/mnt" --net="$namespace" --wd="$PWD" "$@"
 }
 
 lose() {
@@ -245,10 +297,12 @@ idle() {
   fail "hosts still running sessions after $2 s:$busy"
 }
 
+bare=0
 case ${1:-} in
   run) shift; run "$@" ;;
+  on) shift; on "$@" ;;
   lose) shift; lose "$@" ;;
   idle) shift; idle "$@" ;;
-  can) can ;;
-  *) fail "usage: test_hosts.sh run [-n COUNT] WORK COMMAND... | lose WORK HOST | idle WORK SECONDS | can" ;;
+  can) shift; can "$@" ;;
+  *) fail "usage: test_hosts.sh run [-n COUNT] [-b] WORK COMMAND... | on WORK HOST COMMAND... | lose WORK HOST | idle WORK SECONDS | can [-b]" ;;
 esac
