@@ -70,6 +70,9 @@ add_custom_target(package_changelog ALL DEPENDS ${package_files}/changelog.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/doc/many-directories.md
               ${package_files}/copyright ${package_files}/changelog.gz
         DESTINATION ${TRIANGLE_PACKAGE_DOCDIR})
+# The Slurm job script that many-directories.md shows, where Debian keeps examples.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/slurm/triangle_area.sbatch
+        DESTINATION ${TRIANGLE_PACKAGE_DOCDIR}/examples)
 
 # A program linked with -static is so on purpose: lintian is told why, in a comment that
 # it shows with the override. Paths in an override are relative to the root.

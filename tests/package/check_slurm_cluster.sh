@@ -213,7 +213,9 @@ on_client() {
   # shellcheck disable=SC2086
   set -- $TEST_HOSTS
   nodes=$#
+  started=$(now)
   start_cluster
+  echo "cluster: munged, slurmctld and $nodes slurmd, every node idle after $(seconds_since "$started") s"
   count=$(wc -l < "$scratch/directories")
   for run in all cancelled lost-node; do
     mkdir "$scratch/$run"
@@ -238,6 +240,7 @@ on_client() {
   fi
 
   # Cancelled once a third of the tasks ended, then the tasks that did not end run again.
+  started=$(now)
   in_run cancelled submit
   first=$(session cancelled job)
   tasks=$(session cancelled tasks)
@@ -250,11 +253,13 @@ on_client() {
   [ "$(session cancelled job)" != "$first" ] || fail "cancelled: the document's command ran no task again"
   wait_for_array cancelled
   check_outcome cancelled "$first" "$(session cancelled job)"
-  echo "cancelled: after $ended of $tasks tasks; the $((tasks - ended)) others run again: every directory as run alone"
+  echo "cancelled: after $ended of $tasks tasks; the $((tasks - ended)) others run again," \
+    "$(seconds_since "$started") s in all: every directory as run alone"
 
   # A node lost once it has ended a task, while another of its tasks waits halfway
   # through its directories: that one's first half has written its files and its lines.
   lost=2
+  started=$(now)
   : > "$scratch/pause"
   in_run lost-node submit
   wait_for "grep -qx n$lost '$scratch/lost-node'/ended/* 2>/dev/null" 120 "lost node: no task ended on n$lost"
@@ -274,7 +279,8 @@ on_client() {
   check_outcome lost-node "$(session lost-node job)"
   [ "$(cat "$scratch/lost-node.restarts")" -ge 1 ] || fail "lost node: no task ran again"
   echo "lost node: n$lost lost with $killed processes halfway through a task," \
-    "$(cat "$scratch/lost-node.restarts") tasks ran again, the end $after_loss s later" \
+    "$(cat "$scratch/lost-node.restarts") tasks ran again, the end $after_loss s later," \
+    "$(seconds_since "$started") s in all" \
     "(SlurmdTimeout=$SLURMD_TIMEOUT, cred_expire=$CRED_EXPIRE): every directory as run alone, every failure recorded once"
 }
 

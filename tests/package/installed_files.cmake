@@ -7,6 +7,7 @@ set(INSTALLED_FILES
     share/doc/triangle-area/changelog.gz
     share/doc/triangle-area/many-directories.md
     share/doc/triangle-area/copyright
+    share/doc/triangle-area/examples/triangle_area.sbatch
     share/man/man1/triangle_area.1.gz
     share/man/man1/triangle_area_trace.1.gz)
 if(STATIC_PROGRAM)
