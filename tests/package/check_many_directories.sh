@@ -5,9 +5,10 @@
 #
 # The ways of running the program over many directories that DOCUMENT shows, taken from
 # its sh blocks and run as written over COUNT generated directories: many directories a
-# process with xargs -P and --dirs, find -execdir one directory after the other, xargs -P
-# a process a directory, and GNU parallel over the machines of an ssh login file, here
-# the local machine alone, many directories a job. Each directory's output.txt, and each
+# process with xargs -P and --dirs, and the same under pv's count of the names read, find
+# -execdir one directory after the other, xargs -P a process a directory, and GNU
+# parallel over the machines of an ssh login file, here the local machine alone, many
+# directories a job, with and without --eta. Each directory's output.txt, and each
 # record of the runs that failed, must be those of single runs made one at a time.
 # WORD... is the command that runs the program (an emulator and its options first, where
 # there is one); it is put on PATH as triangle_area, as an installed program would be.
@@ -53,11 +54,13 @@ block dirs 'xargs -0 -P "$(nproc)" triangle_area --dirs'
 block plain '-execdir triangle_area \;' '-printf'
 block sequential "-printf 'failed: %h\n'"
 block several 'xargs -0 -n 1 -P "$(nproc)"'
-block machines '--sshloginfile machines.txt' '--resume'
+block machines '--sshloginfile machines.txt' '--resume' '--eta'
+block progress 'pv -0 -l -s'
+block eta '--eta'
 block unfinished 'runs.log' '--sshloginfile'
 
 # Each form in a copy of its own, as "FORM/runs", run from FORM as the document runs it.
-for form in single dirs plain sequential several machines; do
+for form in single dirs plain sequential several machines progress eta; do
   mkdir "$scratch/$form"
   cp -R "$scratch/runs" "$scratch/$form/runs"
 done
@@ -105,6 +108,15 @@ chmod +x "$scratch/bin/nproc"
 # Many directories a process: each xargs may start several, as their command lines fill.
 (cd "$scratch/dirs" && sh "$scratch/dirs.sh") > "$scratch/dirs.out" || true
 check_record dirs "the runs of many directories a process"
+# The same with pv counting the names that xargs reads, where pv is installed.
+if command -v pv > /dev/null; then
+  (cd "$scratch/progress" && sh "$scratch/progress.sh") > "$scratch/progress.out" || true
+  check_record progress "the runs of many directories a process under pv"
+  watched=progress
+else
+  progress_note="; the form with pv not run: pv is not installed"
+  watched=""
+fi
 
 run plain
 
@@ -133,10 +145,16 @@ if parallel --version 2>/dev/null | grep -q '^GNU parallel'; then
   run unfinished machines
   [ ! -s "$scratch/unfinished.out" ] ||
     fail "the joblog shows unfinished jobs: $(cat "$scratch/unfinished.out")"
-  compared="dirs plain sequential several machines"
+  # The same with parallel's count of the jobs on its standard error.
+  echo '8/:' > "$scratch/eta/machines.txt"
+  (cd "$scratch/eta" && sh "$scratch/eta.sh") > "$scratch/eta.out" 2> "$scratch/eta.err" ||
+    fail "the eta block ended with status $?: $(cat "$scratch/eta.err")"
+  check_record eta "the runs by GNU parallel with --eta"
+  grep -q 'ETA: ' "$scratch/eta.err" || fail "parallel --eta showed no time left: $(cat "$scratch/eta.err")"
+  compared="dirs plain sequential several machines eta $watched"
 else
   machines_note="; the form with GNU parallel not run: GNU parallel is not installed"
-  compared="dirs plain sequential several"
+  compared="dirs plain sequential several $watched"
 fi
 
 # Every kind of input above gave its outcome at least once.
@@ -158,5 +176,5 @@ for form in $compared; do
     fail "the $form runs left other files than the single runs: $(cat "$scratch/differences")"
 done
 
-echo "$count directories: $(wc -l < "$scratch/expected-failures") failed runs, the same in every form${machines_note:-}"
+echo "$count directories: $(wc -l < "$scratch/expected-failures") failed runs, the same in every form${machines_note:-}${progress_note:-}"
 rm -rf "$scratch"

@@ -207,7 +207,7 @@ generate_inputs "$scratch/runs" "$count" 1
 # The document's sh blocks, one file each, and the one that holds each command.
 . "$(dirname "$self")/document_blocks.sh"
 document_blocks "$document" "$scratch"
-block machines '--sshloginfile machines.txt' '--resume'
+block machines '--sshloginfile machines.txt' '--resume' '--eta'
 block resume '--resume'
 block unfinished 'runs.log' '--sshloginfile'
 

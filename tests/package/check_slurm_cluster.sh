@@ -37,10 +37,12 @@ fail() {
 now() { date +%s.%N; }
 seconds_since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.1f", to - from }'; }
 
-# A lost node is set DOWN SlurmdTimeout seconds after its last answer, and its tasks
-# start again once the credentials they were started with have expired (cred_expire):
-# both as short as Slurm allows them to be useful, so that the loss costs seconds.
+# A lost node is set DOWN SlurmdTimeout seconds after its last answer, once a ping to it
+# has given up (MessageTimeout); its tasks are requeued and start again once the
+# credentials they were started with have expired (cred_expire) at the scheduler's next
+# pass (sched_interval). All short, so that the loss costs seconds, not minutes.
 SLURMD_TIMEOUT=10
+MESSAGE_TIMEOUT=5
 CRED_EXPIRE=10
 
 # write_configuration: slurm.conf for the client and the nodes, under the scratch folder.
@@ -70,8 +72,12 @@ JobAcctGatherType=jobacct_gather/none
 JobCompType=jobcomp/none
 MpiDefault=none
 SlurmdTimeout=$SLURMD_TIMEOUT
+MessageTimeout=$MESSAGE_TIMEOUT
+SchedulerParameters=sched_interval=1
 ReturnToService=2
-JobRequeue=1
+# No task is requeued unless it asks to be: the job script's --requeue is what runs a
+# lost node's tasks again, as on a cluster that requeues nothing by default.
+JobRequeue=0
 # Ended tasks stay in slurmctld's record, which the checks read, for the whole test.
 MinJobAge=3600
 # The nodes' CPUs are those given here, not this machine's.
@@ -281,7 +287,7 @@ on_client() {
   echo "lost node: n$lost lost with $killed processes halfway through a task," \
     "$(cat "$scratch/lost-node.restarts") tasks ran again, the end $after_loss s later," \
     "$(seconds_since "$started") s in all" \
-    "(SlurmdTimeout=$SLURMD_TIMEOUT, cred_expire=$CRED_EXPIRE): every directory as run alone, every failure recorded once"
+    "(SlurmdTimeout=$SLURMD_TIMEOUT, MessageTimeout=$MESSAGE_TIMEOUT, cred_expire=$CRED_EXPIRE): every directory as run alone, every failure recorded once"
 }
 
 if [ "${1:-}" = --on-client ]; then
