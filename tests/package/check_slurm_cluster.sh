@@ -245,21 +245,30 @@ on_client() {
     return
   fi
 
-  # Cancelled once a third of the tasks ended, then the tasks that did not end run again.
+  # Cancelled once a third of the tasks ended, while others wait halfway through their
+  # directories, then the tasks that did not end run again. The cancelled ones leave
+  # their partial records, which are no part of the record.
   started=$(now)
+  : > "$scratch/pause"
   in_run cancelled submit
   first=$(session cancelled job)
   tasks=$(session cancelled tasks)
   wait_for "[ \$(ended_count cancelled) -gt $((tasks / 3)) ]" 120 "cancelled: no third of the tasks ended"
+  wait_for "ls '$scratch/paused' | grep -q ." 120 "cancelled: no task halfway through its directories"
   scancel "$first"
   wait_for_array cancelled
+  # The tasks cut off while they waited left their markers.
+  rm "$scratch/pause" "$scratch"/paused/*
   ended=$(ended_count cancelled)
   [ "$ended" -lt "$tasks" ] || fail "cancelled: all $tasks tasks had ended before the array was cancelled"
   in_run cancelled missing rerun
   [ "$(session cancelled job)" != "$first" ] || fail "cancelled: the document's command ran no task again"
   wait_for_array cancelled
   check_outcome cancelled "$first" "$(session cancelled job)"
-  echo "cancelled: after $ended of $tasks tasks; the $((tasks - ended)) others run again," \
+  partials=$(find "$scratch/cancelled/failures" -name '*.txt.*' | wc -l)
+  [ "$partials" -gt 0 ] || fail "cancelled: no task cut off in mid-run left its partial record"
+  echo "cancelled: after $ended of $tasks tasks, $partials cut off in mid-run;" \
+    "the $((tasks - ended)) others run again," \
     "$(seconds_since "$started") s in all: every directory as run alone"
 
   # A node lost once it has ended a task, while another of its tasks waits halfway
