@@ -11,8 +11,9 @@
 # need root), from the Debian packages and with a configuration written here. Three runs,
 # each in a copy of its own of the tree:
 #   all        every node, to the end;
-#   cancelled  the array cancelled once a third of its tasks ended, then the document's
-#              list of the tasks that did not end and its command that runs them again;
+#   cancelled  the array cancelled once a third of its tasks ended, while others are
+#              halfway through their directories, then the document's list of the tasks
+#              that did not end and its command that runs them again;
 #   lost node  one node lost while a task of it is halfway through its directories (its
 #              link down, every process on it killed), the array left to Slurm.
 # After each, every directory's output.txt (or its absence) is that of a single run, the
