@@ -42,8 +42,8 @@ seconds_since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.1f", to - f
 # has given up (MessageTimeout); its tasks are requeued and start again once the
 # credentials they were started with have expired (cred_expire) at the scheduler's next
 # pass (sched_interval). All short, so that the loss costs seconds, not minutes.
-SLURMD_TIMEOUT=10
-MESSAGE_TIMEOUT=5
+SLURMD_TIMEOUT=5
+MESSAGE_TIMEOUT=3
 CRED_EXPIRE=10
 
 # write_configuration: slurm.conf for the client and the nodes, under the scratch folder.
@@ -102,9 +102,12 @@ start_cluster() {
   dd if=/dev/urandom of="$cluster/munge/key" bs=1024 count=1 2>/dev/null
   chmod 400 "$cluster/munge/key"
   write_configuration
+  # The origin that its credentials carry is the loopback address, whose name slurmctld
+  # finds in /etc/hosts: the client's own address has none there, and its lookup would
+  # be a question to DNS, if one that could not leave.
   on client munged --socket="$cluster/munge/socket" --key-file="$cluster/munge/key" \
     --pid-file="$cluster/munge/munged.pid" --log-file="$cluster/log/munged.log" \
-    --seed-file="$cluster/munge/seed" --origin="$CLIENT_ADDRESS" --force ||
+    --seed-file="$cluster/munge/seed" --origin=127.0.0.1 --force ||
     fail "munged did not start: $(cat "$cluster/log/munged.log" 2>/dev/null)"
   on client slurmctld -i -f "$SLURM_CONF" ||
     fail "slurmctld did not start: $(tail -n 20 "$cluster/log/slurmctld.log" 2>/dev/null)"
