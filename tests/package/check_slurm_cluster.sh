@@ -21,8 +21,9 @@
 # task ended (its end marker, and COMPLETED with 0 in slurmctld's record) and the end
 # markers show tasks on every node. The daemons end with the test hosts, on failure too,
 # and none is left after them.
-# No Slurm client runs without SLURM_CONF, and every one runs on the client, which has
-# no route out of the test hosts' network: none asks DNS or reaches another machine.
+# No Slurm client runs without SLURM_CONF, and every one runs on the client; neither the
+# client nor a node has a route out of the test hosts' network, so that nothing that the
+# clients and daemons send reaches another machine, and none of them asks DNS.
 # WORD... is the command that runs the program; it is put on PATH as triangle_area, at
 # the same path on every node.
 # The environment may set TEST_HOSTS_DIRECTORIES (in place of COUNT), TEST_HOSTS_COUNT
@@ -51,7 +52,7 @@ write_configuration() {
   slots=${TEST_HOSTS_SLOTS:-2}
   cat > "$cluster/slurm.conf" <<CONF
 ClusterName=test
-SlurmctldHost=$(hostname)($CLIENT_ADDRESS)
+SlurmctldHost=$(hostname -s)($CLIENT_ADDRESS)
 AuthType=auth/munge
 CredType=cred/munge
 AuthInfo=socket=$cluster/munge/socket,cred_expire=$CRED_EXPIRE
@@ -104,7 +105,8 @@ start_cluster() {
   write_configuration
   # The origin that its credentials carry is the loopback address, whose name slurmctld
   # finds in /etc/hosts: the client's own address has none there, and its lookup would
-  # be a question to DNS, if one that could not leave.
+  # be a question to DNS, if one that could not leave. --force: the build folder's
+  # parents may be writable by others, which munged refuses for its own files otherwise.
   on client munged --socket="$cluster/munge/socket" --key-file="$cluster/munge/key" \
     --pid-file="$cluster/munge/munged.pid" --log-file="$cluster/log/munged.log" \
     --seed-file="$cluster/munge/seed" --origin=127.0.0.1 --force ||
@@ -167,7 +169,7 @@ check_outcome() {
     fail "$run: the runs left other files than the single runs:" \
       "$(head -20 "$scratch/$run.differences")"
   in_run "$run" missing
-  grep -qx 'tasks that did not end: none' "$scratch/$run.out" ||
+  [ "$(tail -n 1 "$scratch/$run.out")" = 'tasks that did not end: none' ] ||
     fail "$run: the document's list of tasks that did not end: $(tail -n 1 "$scratch/$run.out")"
   tasks=$(session "$run" tasks)
   [ "$(ls "$scratch/$run/ended" | wc -l)" -eq "$tasks" ] ||

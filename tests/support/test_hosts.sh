@@ -199,18 +199,35 @@ run() {
   case $work in /*) ;; *) work=$PWD/$work ;; esac
 
   make_network
-  if [ "$bare" -eq 1 ]; then
-    addresses=""
-    i=1
-    while [ "$i" -le "$count" ]; do
-      make_namespace "$prefix-$i"
-      attach "$prefix-$i" "host$i" "$(host_address "$i")"
-      addresses="$addresses $(host_address "$i")"
-      i=$((i + 1))
+  [ "$bare" -eq 1 ] || make_client_key
+  addresses=""
+  i=1
+  while [ "$i" -le "$count" ]; do
+    make_namespace "$prefix-$i"
+    attach "$prefix-$i" "host$i" "$(host_address "$i")"
+    [ "$bare" -eq 1 ] || start_host "$i"
+    addresses="$addresses $(host_address "$i")"
+    i=$((i + 1))
+  done
+  addresses=${addresses# }
+  # Every host answers, with the key it was given, before COMMAND starts.
+  if [ "$bare" -eq 0 ]; then
+    for address in $addresses; do
+      ip netns exec "$prefix-client" ssh -F "$work/ssh_config" "$address" true ||
+        fail "no login to the test host at $address"
     done
-    run_command "${addresses# }" "$@"
   fi
 
+  status=0
+  ssh_command="ssh -F $work/ssh_config"
+  [ "$bare" -eq 0 ] || ssh_command=""
+  TEST_HOSTS=$addresses TEST_HOSTS_SSH=$ssh_command TEST_HOSTS_WORK=$work \
+    ip netns exec "$prefix-client" "$@" || status=$?
+  exit "$status"
+}
+
+# make_client_key: the client's key, which every host takes, and its ssh configuration.
+make_client_key() {
   ssh-keygen -q -t ed25519 -N '' -C "test client" -f "$work/client_key"
   cp "$work/client_key.pub" "$work/authorized_keys"
   : > "$work/known_hosts"
@@ -228,36 +245,6 @@ Host *
   ServerAliveInterval 2
   ServerAliveCountMax 2
 EOF
-  addresses=""
-  i=1
-  while [ "$i" -le "$count" ]; do
-    make_namespace "$prefix-$i"
-    attach "$prefix-$i" "host$i" "$(host_address "$i")"
-    start_host "$i"
-    addresses="$addresses $(host_address "$i")"
-    i=$((i + 1))
-  done
-  addresses=${addresses# }
-  # Every host answers, with the key it was given, before COMMAND starts.
-  for address in $addresses; do
-    ip netns exec "$prefix-client" ssh -F "$work/ssh_config" "$address" true ||
-      fail "no login to the test host at $address"
-  done
-
-  run_command "$addresses" "$@"
-}
-
-# run_command ADDRESSES COMMAND...: COMMAND on the client, then the end of the run with
-# COMMAND's status.
-run_command() {
-  addresses=$1
-  shift
-  status=0
-  ssh_command="ssh -F $work/ssh_config"
-  [ "$bare" -eq 0 ] || ssh_command=""
-  TEST_HOSTS=$addresses TEST_HOSTS_SSH=$ssh_command TEST_HOSTS_WORK=$work \
-    ip netns exec "$prefix-client" "$@" || status=$?
-  exit "$status"
 }
 
 on() {
