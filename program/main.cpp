@@ -10,8 +10,7 @@
 
 int main(int argc, char** argv) {
   runtime::start_up(textio::start_up);
-  platform::take_program_arguments(argc, argv);
-  if (platform::directory_operands_given()) {
+  if (platform::begin_directory_operands(argc, argv)) {
     runtime::run_in_each_directory(program::run_statements, program::release_channels);
   }
   runtime::run_program(program::run_statements);

@@ -37,9 +37,7 @@ bool equals(const char16_t* text, const char* expected) {
 
 }  // namespace
 
-void take_program_arguments(int, char**) {}
-
-bool directory_operands_given() {
+bool begin_directory_operands(int, char**) {
   cursor = skip_program_name(reinterpret_cast<const char16_t*>(GetCommandLineW()));
   return split_next_argument(&cursor, operand, MAX_WIDE_LENGTH, &operand_length) &&
          equals(operand, DIRECTORIES_OPTION);

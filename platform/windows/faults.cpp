@@ -69,9 +69,13 @@ EXCEPTION_DISPOSITION take_exception(EXCEPTION_RECORD* exception, void* frame, C
   unwind_to_handler_frame(frame, exception, context, dispatcher_context);
 }
 
+// A receiver that declines (the run had begun to end) returns: the exception goes to the
+// system again, which no handler of the program's takes any more, and ends the process
+// with its code as the exit status.
 void hand_over_fault() {
   platform::fault_receiver(platform::taken_code, platform::taken_address);
-  __builtin_unreachable();  // the receiver does not return
+  RaiseException(platform::taken_code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  ExitProcess(platform::taken_code);
 }
 
 }  // extern "C"
