@@ -91,7 +91,7 @@ awk -v root="$scratch/runs" -v count="$count" -v wrapping="$wrapping" '
 # The document's sh blocks, one file each, and the one that holds each form.
 . "$(cd "$(dirname "$0")" && pwd)/document_blocks.sh"
 document_blocks "$document" "$scratch"
-block dirs 'xargs -0 -P "$(nproc)" triangle_area --dirs'
+block dirs 'xargs -0 -P "$(nproc)" triangle_area --dirs' 'comm -z'
 block plain '-execdir triangle_area \;' '-printf'
 block sequential "-printf 'failed: %h\n'"
 block several 'xargs -0 -n 1 -P "$(nproc)"'
