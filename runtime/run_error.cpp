@@ -52,9 +52,9 @@ void shut_down() {
   const bool failed = run.error_location != 0;
   if (failed) {
     write_pending_output();
-    write_error_line(run.message_prefix, compose_error_message(
-                                             static_cast<std::uint8_t>(run.exit_code),
-                                             run.error_location));
+    write_error_line(
+        run.message_prefix,
+        compose_error_message(static_cast<std::uint8_t>(run.exit_code), run.error_location));
     run.error_location = 0;
   }
   run.end_status = process_exit_status(run.exit_code, failed);

@@ -5,6 +5,7 @@
 // for search permission as a start there would, and its descriptor is closed at once:
 // three calls an operand, and no descriptor kept beyond the start's.
 #include "platform/directory_operands.h"
+
 #include "platform/error_numbers.h"
 #include "platform/linux/errno_translation.h"
 #include "platform/linux/system_call_rules.h"

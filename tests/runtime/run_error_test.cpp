@@ -6,8 +6,8 @@
 
 #include "runtime/error_message.h"
 #include "runtime/finalization.h"
-#include "runtime/processor_faults.h"
 #include "runtime/io_status.h"
+#include "runtime/processor_faults.h"
 #include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
 #include "textio/text_channel.h"
@@ -177,9 +177,9 @@ namespace {
 // in it shown as '?', the whole line in one write.
 TEST_F(ShutDownTest, PrefixedMessageGoesOutInOneWrite) {
   static const std::string name = "runs/a\rb\nc";
-  runtime::begin_run(runtime::RunState{
-      .message_prefix = {reinterpret_cast<const std::uint8_t*>(name.data()),
-                         static_cast<std::uint32_t>(name.size())}});
+  runtime::begin_run(
+      runtime::RunState{.message_prefix = {reinterpret_cast<const std::uint8_t*>(name.data()),
+                                           static_cast<std::uint32_t>(name.size())}});
   EXPECT_EQ(exit_status_of([] { runtime::terminate_with_run_error(106, 0x1A2B); }), 106u);
   EXPECT_EQ(as_text(os.standard_files[1].bytes), "runs/a?b?c: Runtime error 106 at 00001A2B\r\n");
   EXPECT_EQ(os.calls_of(test_support::CallKind::write).size(), 1u);
