@@ -29,6 +29,11 @@ ChannelRelease release_directory_channels = nullptr;
 // gives (process_exit_status).
 std::uint32_t first_failure_status = 0;
 
+MessagePrefix operand_prefix() {
+  const platform::OperandName name = platform::directory_operand_name();
+  return {name.bytes, name.length};
+}
+
 // A control-C stops the loop: no later operand is entered.
 [[noreturn]] void end_interrupted_run() {
   begin_ending();
@@ -41,8 +46,7 @@ std::uint32_t first_failure_status = 0;
 void begin_directory_run() {
   reset_fault_handling();
   reset_fpu();
-  const platform::OperandName name = platform::directory_operand_name();
-  begin_run(RunState{.continuation = &loop_frame, .message_prefix = {name.bytes, name.length}});
+  begin_run(RunState{.continuation = &loop_frame, .message_prefix = operand_prefix});
   if (control_c_taken()) end_interrupted_run();
 }
 
@@ -61,10 +65,12 @@ void begin_directory_run() {
   run_program(directory_statements);
 }
 
-// What the loop does once a directory's run has ended, before the next operand.
+// What the loop does once a directory's run has ended, before the next operand. A run
+// that succeeded has closed its channels itself.
 void end_directory_run() {
-  release_directory_channels();
-  if (first_failure_status == 0) first_failure_status = run_state().end_status;
+  const std::uint32_t status = run_state().end_status;
+  if (status != 0) release_directory_channels();
+  if (first_failure_status == 0) first_failure_status = status;
   if (control_c_taken()) end_interrupted_run();
 }
 

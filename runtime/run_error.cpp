@@ -53,7 +53,7 @@ void shut_down() {
   if (failed) {
     write_pending_output();
     write_error_line(
-        run.message_prefix,
+        run.message_prefix != nullptr ? run.message_prefix() : MessagePrefix{},
         compose_error_message(static_cast<std::uint8_t>(run.exit_code), run.error_location));
     run.error_location = 0;
   }

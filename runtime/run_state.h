@@ -23,11 +23,12 @@ enum class RunStage : std::uint8_t {
 };
 
 // What stands before the message of a failed run: nothing for a run of its own, the
-// operand's name in a run over many directories.
+// operand's name in a run over many directories. Asked for only when a message is due.
 struct MessagePrefix {
   const std::uint8_t* bytes = nullptr;
   std::uint32_t length = 0;
 };
+using MessagePrefixSource = MessagePrefix (*)();
 
 struct RunState {
   RunStage stage = RunStage::running;
@@ -47,7 +48,7 @@ struct RunState {
   // Where the end of the run goes on: nullptr ends the process; a run over many
   // directories names the frame of its loop.
   NonLocalFrame* continuation = nullptr;
-  MessagePrefix message_prefix{};
+  MessagePrefixSource message_prefix = nullptr;
   // The exit status that the run ended with, for the loop that goes on after it.
   std::uint32_t end_status = 0;
 };

@@ -176,10 +176,11 @@ namespace {
 // A run over many directories: the operand's name stands before the message, CR and LF
 // in it shown as '?', the whole line in one write.
 TEST_F(ShutDownTest, PrefixedMessageGoesOutInOneWrite) {
-  static const std::string name = "runs/a\rb\nc";
-  runtime::begin_run(
-      runtime::RunState{.message_prefix = {reinterpret_cast<const std::uint8_t*>(name.data()),
-                                           static_cast<std::uint32_t>(name.size())}});
+  runtime::begin_run(runtime::RunState{.message_prefix = [] {
+    static const std::string name = "runs/a\rb\nc";
+    return runtime::MessagePrefix{reinterpret_cast<const std::uint8_t*>(name.data()),
+                                  static_cast<std::uint32_t>(name.size())};
+  }});
   EXPECT_EQ(exit_status_of([] { runtime::terminate_with_run_error(106, 0x1A2B); }), 106u);
   EXPECT_EQ(as_text(os.standard_files[1].bytes), "runs/a?b?c: Runtime error 106 at 00001A2B\r\n");
   EXPECT_EQ(os.calls_of(test_support::CallKind::write).size(), 1u);
