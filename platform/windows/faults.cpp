@@ -6,6 +6,7 @@
 // mapping is needed.
 #include "platform/processor_faults.h"
 #include "platform/windows/handler_frame.h"
+#include "platform/windows/stack_guard.h"
 
 namespace platform {
 
@@ -41,8 +42,15 @@ void remove_fault_handler() {
 bool fault_handler_installed() { return handler_installed; }
 
 // The handler stopped taking exceptions when it took one; its frame is still the entry
-// point's and still outside every other.
-void restore_fault_handling() { handler_installed = handler_linked; }
+// point's and still outside every other. A stack overflow spent the stack's guard page,
+// without which the next one would not be raised.
+void restore_fault_handling() {
+  if (taken_code == EXCEPTION_STACK_OVERFLOW) {
+    restore_stack_guard();
+    taken_code = 0;
+  }
+  handler_installed = handler_linked;
+}
 
 // With no handler of the program's own, the system ends the process with the code as its
 // exit status, as for an x87 invalid operation.
