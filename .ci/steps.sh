@@ -8,9 +8,6 @@
 #   run_steps
 #       runs the declared steps; the first that fails stops the others and ends the run
 #       with its status, its log shown again at the end.
-#   lane_nice[LANE]=N
-#       runs the steps of LANE at niceness N, so that the steps of the other lanes come first
-#       when the processors are all busy.
 #   timed NAME COMMAND [ARG...]
 #       runs one step now, in the foreground, and counts it in the summary.
 #   print_summary
@@ -25,7 +22,6 @@ ci_began=$SECONDS
 step_names=()
 declare -A step_lane step_after step_command step_state step_began step_wall step_cpu
 declare -A step_of_pid
-declare -A lane_nice
 
 step() {
   local name=$1 lane=$2 after=$3
@@ -52,9 +48,6 @@ cpu_seconds() {
 step_body() {
   local name=$1 status=0
   set +m
-  if [ -n "${lane_nice[${step_lane[$name]}]:-}" ]; then
-    renice -n "${lane_nice[${step_lane[$name]}]}" -p "$BASHPID" > /dev/null
-  fi
   ( eval "${step_command[$name]}" ) &
   wait $! || status=$?
   cpu_seconds > "$ci_logs/$name.cpu.new"
