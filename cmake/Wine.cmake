@@ -34,7 +34,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/I386Machine.cmake)
 # instead, through a script that takes any command. That user is a user id that no account
 # has (Debian reserves 65000-65533 and gives them to none), with the build's prefix and a
 # home of its own made over to it, so that it owns every file Wine writes there; nothing
-# of the system changes. Run by anyone else, the script runs the command as it is.
+# of the system changes. Run by anyone else, the script runs the command as it is. The
+# user keeps one of root's capabilities, CAP_DAC_READ_SEARCH: it may enter and read any
+# folder, so that the tree may lie under one that only root may enter (a clone made in
+# `mktemp -d`, or under /root), while every write it makes is still held to the file's
+# mode, as the read-only output.txt must be.
 set(TRIANGLE_WINE_USER_ID 65533 CACHE STRING
     "The user id that runs the build's Wine where the tests run as root")
 set(TRIANGLE_WINE_HOME ${CMAKE_BINARY_DIR}/wine/home)
@@ -55,10 +59,23 @@ $uid" ]; then
   chown -R "$uid:$uid" '@TRIANGLE_WINEPREFIX@' '@TRIANGLE_WINE_HOME@'
 fi
 export HOME='@TRIANGLE_WINE_HOME@' USER=tests LOGNAME=tests
-exec setpriv --reuid="$uid" --regid="$uid" --clear-groups "$@"
+exec setpriv --reuid="$uid" --regid="$uid" --clear-groups \
+  --inh-caps=+dac_read_search --ambient-caps=+dac_read_search "$@"
 ]])
 file(CHMOD ${TRIANGLE_WINE_AS_USER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Where the user cannot enter the build folder all the same (a setpriv or a system that
+# gives it no capability), every Wine run would fail: the configure step says so, and why,
+# before anything is built.
+if(NOT CMAKE_IN_TRY_COMPILE)
+  execute_process(
+    COMMAND ${TRIANGLE_WINE_AS_USER} sh -c [[IFS=/; p=; for part in $1; do
+      [ -z "$part" ] || p=$p/$part; cd "$p/" 2>/dev/null || { echo "$p"; exit 1; }; done]] sh ${CMAKE_BINARY_DIR}
+    RESULT_VARIABLE entered OUTPUT_VARIABLE closed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT entered EQUAL 0)
+    message(FATAL_ERROR "The build's Wine user (user id ${TRIANGLE_WINE_USER_ID}) cannot enter ${closed}, so no Wine run of this build can reach its files: let it search the folder (setfacl -m u:${TRIANGLE_WINE_USER_ID}:x ${closed}), or put the tree where it can")
+  endif()
+endif()
 
 # Runs the probe under Wine with `loader`, through the words of `through` (none: on this
 # machine), and sets `runs` and `reason`. The first run also makes the prefix.
