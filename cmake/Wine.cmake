@@ -22,24 +22,30 @@ find_program(TRIANGLE_WINESERVER wineserver)
 set(TRIANGLE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # How long the server outlives its last client, in seconds.
 set(TRIANGLE_WINESERVER_PERSISTENCE 60)
-# Neither the .NET nor the HTML engine is offered for download when the prefix is made;
-# a program's exception that no handler takes ends it with its code, as on a system
-# without a debugger, instead of starting Wine's.
-set(TRIANGLE_WINE_OVERRIDES "mscoree,mshtml=;winedbg.exe=d")
-
 include(${CMAKE_CURRENT_LIST_DIR}/I386Machine.cmake)
+
+# The Wine user and DLL overrides are those of tools/i386-machine/wine-settings, for which
+# the emulated machine's image holds a prefix made with it. The overrides: neither the .NET
+# nor the HTML engine is offered for download when the prefix is made; a program's
+# exception that no handler takes ends it with its code, as on a system without a
+# debugger, instead of starting Wine's.
+file(READ ${TRIANGLE_I386_MACHINE_DIR}/wine-settings wine_settings)
+string(REGEX MATCH "\nwine_user_id=([^\n]*)" found "${wine_settings}")
+set(wine_default_user_id "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\nwine_overrides=([^\n]*)" found "${wine_settings}")
+set(TRIANGLE_WINE_OVERRIDES "${CMAKE_MATCH_1}")
 
 # Wine run by root lets a program write a file whose permission bits make it read-only,
 # where Windows refuses it with 5: run by root, the build's Wine runs as a user of its own
 # instead, through a script that takes any command. That user is a user id that no account
-# has (Debian reserves 65000-65533 and gives them to none), with the build's prefix and a
-# home of its own made over to it, so that it owns every file Wine writes there; nothing
-# of the system changes. Run by anyone else, the script runs the command as it is. The
-# user keeps one of root's capabilities, CAP_DAC_READ_SEARCH: it may enter and read any
-# folder, so that the tree may lie under one that only root may enter (a clone made in
-# `mktemp -d`, or under /root), while every write it makes is still held to the file's
-# mode, as the read-only output.txt must be.
-set(TRIANGLE_WINE_USER_ID 65533 CACHE STRING
+# has (65533 by wine-settings: Debian reserves 65000-65533 and gives them to none), with
+# the build's prefix and a home of its own made over to it, so that it owns every file
+# Wine writes there; nothing of the system changes. Run by anyone else, the script runs
+# the command as it is. The user keeps one of root's capabilities, CAP_DAC_READ_SEARCH: it
+# may enter and read any folder, so that the tree may lie under one that only root may
+# enter (a clone made in `mktemp -d`, or under /root), while every write it makes is
+# still held to the file's mode, as the read-only output.txt must be.
+set(TRIANGLE_WINE_USER_ID ${wine_default_user_id} CACHE STRING
     "The user id that runs the build's Wine where the tests run as root")
 set(TRIANGLE_WINE_HOME ${CMAKE_BINARY_DIR}/wine/home)
 set(TRIANGLE_WINE_AS_USER ${CMAKE_BINARY_DIR}/wine/as-user)
@@ -127,15 +133,16 @@ if(NOT DEFINED CACHE{TRIANGLE_WINE_RUNS} AND NOT CMAKE_IN_TRY_COMPILE)
     start_i386_machine(started)
     if(started EQUAL 0)
       # A prefix that this machine's Wine began is of the other kind. The guest's Wine
-      # takes minutes to make one: a prefix that it made before, from the same image and
-      # for the same user and overrides, is restored from the machine's cache instead.
+      # takes minutes to make one: the one that it made with the image, or one that it
+      # made before from the same image, for the same user and overrides, is restored
+      # from the machine's cache instead.
       file(REMOVE_RECURSE ${TRIANGLE_WINEPREFIX})
       set(prefix_tool ${TRIANGLE_I386_MACHINE_DIR}/wine-prefix)
       string(SHA256 prefix_key "${wine_image_kind} ${TRIANGLE_WINE_USER_ID} ${TRIANGLE_WINE_OVERRIDES}")
       execute_process(COMMAND ${prefix_tool} restore ${TRIANGLE_WINEPREFIX} ${prefix_key}
                       RESULT_VARIABLE restored)
       if(restored EQUAL 0)
-        message(STATUS "The prefix made before by the emulated machine's Wine is restored")
+        message(STATUS "A prefix that the emulated machine's Wine made, with its image or before, is restored")
       endif()
       run_wine_probe(${probe} ${TRIANGLE_WINE_GUEST_LOADER} ${TRIANGLE_WINE_GUEST_SERVER}
                      ${TRIANGLE_I386_MACHINE_DIR}/run "in the emulated 32-bit machine ")
