@@ -8,7 +8,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/LinuxCross.cmake)
 
 # The programs linked with the C library find the cross compiler's own copy of it in the
 # build tree (an installed program has no such path); the loader is the system's 32-bit
-# one, /lib/ld-linux.so.2 (libc6:i386), or the sysroot's under qemu-i386.
+# one, /lib/ld-linux.so.2 (libc6:i386), or the sysroot's under qemu-i386. Where they run
+# on this kernel (below), the loader is the system's, and so must the C library be: the
+# system's 32-bit libraries come first, the cross compiler's after them. A loader and a C
+# library of two builds do not agree on the loader's data: the cross compiler's C library
+# (2.36-8cross1) under the system's loader (2.36-9+deb12u15) was seen to spin for ever
+# in a second pthread_create, walking the loader's list of cached thread stacks.
 set(CMAKE_BUILD_RPATH ${TRIANGLE_CROSS_SYSROOT}/lib)
 
 # An x86-64 kernel runs 32-bit programs unless its 32-bit emulation is off, as it is in
@@ -57,4 +62,7 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_IN_TRY_COMPILE)
       set(TRIANGLE_X87_FAULTS_UNAVAILABLE "qemu-i386 never raises the x87 unit's unmasked exceptions")
     endif()
   endif()
+endif()
+if(TRIANGLE_I686_RUNS_NATIVELY AND EXISTS /lib/i386-linux-gnu/libc.so.6)
+  set(CMAKE_BUILD_RPATH /lib/i386-linux-gnu ${TRIANGLE_CROSS_SYSROOT}/lib)
 endif()
