@@ -49,6 +49,10 @@ set(TRIANGLE_WINE_USER_ID ${wine_default_user_id} CACHE STRING
     "The user id that runs the build's Wine where the tests run as root")
 set(TRIANGLE_WINE_HOME ${CMAKE_BINARY_DIR}/wine/home)
 set(TRIANGLE_WINE_AS_USER ${CMAKE_BINARY_DIR}/wine/as-user)
+# wine_caches_elsewhere: lines of the script, where the user reaches the build folder only
+# by its capability (below).
+set(wine_caches_elsewhere "")
+macro(write_wine_as_user)
 file(CONFIGURE OUTPUT ${TRIANGLE_WINE_AS_USER} @ONLY CONTENT [[#!/bin/sh
 # usage: as-user CMD [ARG...]
 # Runs CMD as the user that runs this build's Wine: as root, user id @TRIANGLE_WINE_USER_ID@
@@ -65,11 +69,13 @@ $uid" ]; then
   chown -R "$uid:$uid" '@TRIANGLE_WINEPREFIX@' '@TRIANGLE_WINE_HOME@'
 fi
 export HOME='@TRIANGLE_WINE_HOME@' USER=tests LOGNAME=tests
-exec setpriv --reuid="$uid" --regid="$uid" --clear-groups \
+@wine_caches_elsewhere@exec setpriv --reuid="$uid" --regid="$uid" --clear-groups \
   --inh-caps=+dac_read_search --ambient-caps=+dac_read_search "$@"
 ]])
 file(CHMOD ${TRIANGLE_WINE_AS_USER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endmacro()
+write_wine_as_user()
 # Where the user cannot enter the build folder all the same (a setpriv or a system that
 # gives it no capability), every Wine run would fail: the configure step says so, and why,
 # before anything is built.
@@ -80,6 +86,28 @@ if(NOT CMAKE_IN_TRY_COMPILE)
     RESULT_VARIABLE entered OUTPUT_VARIABLE closed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   if(NOT entered EQUAL 0)
     message(FATAL_ERROR "The build's Wine user (user id ${TRIANGLE_WINE_USER_ID}) cannot enter ${closed}, so no Wine run of this build can reach its files: let it search the folder (setfacl -m u:${TRIANGLE_WINE_USER_ID}:x ${closed}), or put the tree where it can")
+  endif()
+  # A program's own access() check counts the real user alone, not its capability:
+  # fontconfig asks it of its cache folder in the home, and where the home lies beyond a
+  # folder only root may enter, finds none to write and says so on standard error, which
+  # the tests take for the program's. There the caches go where the user reaches without
+  # the capability: a folder of its own in the temporary one.
+  find_program(wine_setpriv setpriv)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE wine_caller OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(wine_setpriv AND wine_caller STREQUAL "0")
+    execute_process(
+      COMMAND ${wine_setpriv} --reuid=${TRIANGLE_WINE_USER_ID} --regid=${TRIANGLE_WINE_USER_ID}
+              --clear-groups sh -c [[IFS=/; p=; for part in $1; do
+      [ -z "$part" ] || p=$p/$part; cd "$p/" 2>/dev/null || exit 1; done]] sh ${CMAKE_BINARY_DIR}
+      RESULT_VARIABLE entered_plainly OUTPUT_QUIET ERROR_QUIET)
+    if(NOT entered_plainly EQUAL 0)
+      set(wine_caches_elsewhere [[cache=${TMPDIR:-/tmp}/triangle-area-wine-$uid
+[ -d "$cache" ] || mkdir -m 700 "$cache" 2>/dev/null
+[ -L "$cache" ] || chown "$uid:$uid" "$cache" 2>/dev/null
+export XDG_CACHE_HOME="$cache"
+]])
+      write_wine_as_user()
+    endif()
   endif()
 endif()
 
