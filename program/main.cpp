@@ -9,9 +9,10 @@
 #include "textio/text_channel.h"
 
 int main(int argc, char** argv) {
-  runtime::start_up(textio::start_up);
   if (platform::begin_directory_operands(argc, argv)) {
-    runtime::run_in_each_directory(program::run_statements, program::release_channels);
+    runtime::run_in_each_directory(textio::start_up, program::run_statements,
+                                   program::release_channels);
   }
+  runtime::start_up(textio::start_up);
   runtime::run_program(program::run_statements);
 }

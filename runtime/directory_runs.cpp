@@ -76,11 +76,14 @@ void end_directory_run() {
 
 }  // namespace
 
-void run_in_each_directory(DirectoryStatements statements, ChannelRelease release_channels) {
+void run_in_each_directory(LayerStartUp start_layers, DirectoryStatements statements,
+                           ChannelRelease release_channels) {
   directory_statements = statements;
   release_directory_channels = release_channels;
   // No directory's run is in progress until the first begins: a control-C is only noted.
   begin_ending();
+  start_up(start_layers);
+  if (control_c_taken()) end_interrupted_run();
   if (!platform::next_directory_operand()) end_process(0);
   platform::keep_start_directory();
   // Each directory's run ends by coming back here, and the loop goes on with the next.

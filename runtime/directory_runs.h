@@ -7,6 +7,8 @@
 // would, and no later operand is entered. Nothing of one directory's run reaches the
 // next: each starts with a state of its own.
 
+#include "runtime/startup.h"
+
 namespace runtime {
 
 using DirectoryStatements = void (*)();
@@ -14,11 +16,13 @@ using DirectoryStatements = void (*)();
 // buffers, as the end of a process would, and leaves the channels closed.
 using ChannelRelease = void (*)();
 
-// Runs `statements` in each directory operand of platform/directory_operands.h, which
-// have begun; never returns. The exit status is 0 when every directory succeeded, else
-// the status that the first failure would have given a run of its own, and that of a
-// control-C (217) when one came before the last directory's end.
-[[noreturn]] void run_in_each_directory(DirectoryStatements statements,
+// Starts the process as start_up does, with `start_layers`, then runs `statements` in each
+// directory operand of platform/directory_operands.h, which have begun; never returns.
+// From the handler's install on, no run is in progress until the first directory's begins:
+// a control-C before it ends the process with 217 and no line. The exit status is 0 when every
+// directory succeeded, else the status that the first failure would have given a run of its own,
+// and that of a control-C (217) when one came before the last directory's end.
+[[noreturn]] void run_in_each_directory(LayerStartUp start_layers, DirectoryStatements statements,
                                         ChannelRelease release_channels);
 
 }  // namespace runtime

@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return USAGE;
   system_faults::limit_stack();
   if (platform::begin_directory_operands(argc, argv)) {
-    runtime::start_up(textio::start_up);
-    runtime::run_in_each_directory(commit_fault_of_directory, release_no_channel);
+    runtime::run_in_each_directory(textio::start_up, commit_fault_of_directory, release_no_channel);
   }
   void (*chosen)() = fault_named(argv[1]);
   if (chosen == nullptr) return USAGE;
