@@ -492,11 +492,16 @@ DirsOutcome read_dirs_run(const ScratchDir& root, const std::vector<Operand>& op
     }
   }
   if (line < lines.size()) {
+    const bool named = std::any_of(operands.begin(), operands.end(), [&](const Operand& operand) {
+      return lines[line].rfind(operand.name + ": ", 0) == 0;
+    });
     const std::string where = outcome.stopped < operands.size()
                                   ? "the run stopped at " + operands[outcome.stopped].name
                                   : "the last operand";
-    return fails("line " + std::to_string(line + 1) + " " + printable(lines[line]) + " after " +
-                 where + (outcome.interrupted ? " with 217" : ""));
+    return fails("line " + std::to_string(line + 1) + " " + printable(lines[line]) +
+                 (named ? " after " + where + (outcome.interrupted ? " with 217" : "")
+                        : " is no directory's record") +
+                 ", after " + std::to_string(outcome.stopped) + " operands as their own");
   }
   for (std::size_t j = untouched_from; j < operands.size(); ++j) {
     const std::string output = output_of(fs::path(root.path()) / operands[j].name);
@@ -604,8 +609,7 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsTheWholeRunOverManyDirectories) {
       what << "run " << i << " of seed " << run_seed;
       if (options.signal != 0) what << ", SIGINT after " << options.signal_delay.count() << " us";
       what << ": " << outcome.fault << "; " << (run.signal != 0 ? "killed by signal " : "exit ")
-           << (run.signal != 0 ? run.signal : run.exit_status) << ", " << outcome.stopped
-           << " operands as their own";
+           << (run.signal != 0 ? run.signal : run.exit_status);
       faults.add(what.str());
     }
     restore(roots[static_cast<std::size_t>(worker)]);
