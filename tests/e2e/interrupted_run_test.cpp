@@ -1,8 +1,9 @@
 // Runs ended from outside. A control-C (SIGINT) at any moment ends a run once: at most one
 // message, whole, and one status, the run's own, 217, or the signal itself before the
 // handler is there. Over many directories it ends the whole run: the directory in
-// progress ends as a run of its own would, and no later one is entered. SIGTERM, SIGHUP
-// and SIGQUIT end the process by their default action. Besides, the other edges of a run
+// progress ends as a run of its own would, and no later one is entered, also in each of
+// the runs that xargs started. SIGTERM, SIGHUP and SIGQUIT end the process by their
+// default action. Besides, the other edges of a run
 // over many directories: failed directories keep no descriptor, and a name longer than
 // the message line goes out whole.
 //
@@ -702,6 +703,69 @@ TEST(InterruptedRun, OtherSignalsEndARunOverManyDirectoriesByTheirDefaultAction)
     EXPECT_FALSE(outcome.interrupted);
     EXPECT_LT(outcome.stopped, static_cast<std::size_t>(FIFO_AT));
     std::printf("%s: %zu directories as their own before the end\n", row.name, outcome.stopped);
+  }
+}
+
+// A control-C at a terminal goes to its whole process group: xargs and every run it
+// started. Each batch of xargs ends with a directory whose "input.txt" is a FIFO that
+// nobody writes, so that a run that went on after the signal would wait there for ever
+// and hold the output open; none may, and each batch stops as one run over many
+// directories stops.
+TEST(InterruptedRun, ControlCToTheProcessGroupStopsXargsAndEveryRun) {
+  const CaseTable table = case_table();
+  constexpr int BATCHES = 8;
+  constexpr int BATCH = 300;
+  const SingleResult blocked = {"", 0, "(none)", "(none)"};
+  const DirectoryCase fifo = {"fifo", Layout::no_input, "", false, false};
+  std::vector<std::vector<Operand>> batches(BATCHES);
+  std::string list;
+  for (int b = 0; b < BATCHES; ++b) {
+    for (int i = 0; i < BATCH; ++i) {
+      const std::size_t which = static_cast<std::size_t>(b * BATCH + i) % table.cases.size();
+      const std::string name = "b" + std::to_string(b) + "-" + std::to_string(i);
+      batches[static_cast<std::size_t>(b)].push_back(
+          i + 1 < BATCH ? Operand{name, table.cases[which], &table.alone[which]}
+                        : Operand{name, &fifo, &blocked});
+      list += name + '\0';
+    }
+  }
+  const ScratchDir root;
+  for (const std::vector<Operand>& batch : batches) {
+    lay_out(root, batch);
+    ASSERT_EQ(mkfifo((fs::path(root.path()) / batch.back().name / "input.txt").c_str(), 0600), 0);
+  }
+  const ScratchDir list_dir;
+  list_dir.write("operands", list);
+
+  RunOptions options;
+  options.arguments = {"-0", "-a", list_dir.file("operands"), "-n", std::to_string(BATCH), "-P", "4"};
+  for (const std::string& word : test_support::emulator_command()) options.arguments.push_back(word);
+  options.arguments.insert(options.arguments.end(), {test_support::triangle_area_path(), "--dirs"});
+  options.signal = SIGINT;
+  options.signal_at_first_output = true;
+  options.signal_to_group = true;
+  options.hang_seconds = 10;
+  const RunResult run = test_support::run_host_tool("xargs", root.path(), options);
+  ASSERT_FALSE(run.hung) << "a run went on after the control-C";
+  EXPECT_EQ(run.signal, SIGINT) << describe(run).substr(0, 400);
+
+  // The lines of each batch, whole, among those of the others.
+  std::vector<std::string> batch_output(BATCHES);
+  std::istringstream lines(run.standard_output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t dash = line.find('-');
+    const int b = line.size() > 1 && line[0] == 'b' && dash != std::string::npos
+                      ? std::atoi(line.substr(1, dash - 1).c_str())
+                      : -1;
+    ASSERT_TRUE(b >= 0 && b < BATCHES) << "a line of no operand: " << printable(line);
+    batch_output[static_cast<std::size_t>(b)] += line + "\n";
+  }
+  for (int b = 0; b < BATCHES; ++b) {
+    SCOPED_TRACE("batch " + std::to_string(b));
+    const std::vector<Operand>& batch = batches[static_cast<std::size_t>(b)];
+    const DirsOutcome outcome = read_dirs_run(root, batch, batch_output[static_cast<std::size_t>(b)], false);
+    EXPECT_EQ(outcome.fault, "");
+    EXPECT_LT(outcome.stopped, batch.size() - 1);
   }
 }
 

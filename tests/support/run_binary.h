@@ -44,11 +44,13 @@ struct RunOptions {
   // Linux only, as the file size limit. The most descriptors the child may have open
   // (RLIMIT_NOFILE); negative: no limit set.
   long descriptor_limit = -1;
-  // A signal sent to the child alone, not its group, while it runs: signal_delay after its
-  // start, or as soon as it has written to standard output; 0: none.
+  // A signal sent to the child while it runs: signal_delay after its start, or as soon as
+  // it has written to standard output; 0: none. To the child alone, or to its process
+  // group, every process it started too, as a terminal sends a control-C.
   int signal = 0;
   std::chrono::microseconds signal_delay{0};
   bool signal_at_first_output = false;
+  bool signal_to_group = false;
 };
 
 struct RunResult {

@@ -152,7 +152,7 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
   const Clock::time_point signal_time =
       options.signal_at_first_output ? Clock::time_point::max() : start + options.signal_delay;
   const auto send_signal = [&] {
-    kill(child, options.signal);
+    kill(options.signal_to_group ? -child : child, options.signal);
     signal_due = false;
   };
   int open_count = 2;
