@@ -41,8 +41,8 @@ struct RunOptions {
   // hung: it catches a hang, and measures nothing.
   int hang_seconds = 30;
   bool standard_input_closed = false;  // else /dev/null
-  // Linux only, as the file size limit. The most descriptors the child may have open
-  // (RLIMIT_NOFILE); negative: no limit set.
+  // The options from here on are Linux's, as the file size limit is. The most descriptors
+  // the child may have open (RLIMIT_NOFILE); negative: no limit set.
   long descriptor_limit = -1;
   // A signal sent to the child while it runs: signal_delay after its start, or as soon as
   // it has written to standard output; 0: none. To the child alone, or to its process
