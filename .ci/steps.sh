@@ -8,13 +8,14 @@
 #   run_steps
 #       runs the declared steps; the first that fails stops the others and ends the run
 #       with its status, its log shown again at the end.
-#   lane_nice[LANE]=N
-#       runs the steps of LANE at niceness N, so that the steps of the other lanes come first
-#       when the processors are all busy.
 #   timed NAME COMMAND [ARG...]
 #       runs one step now, in the foreground, and counts it in the summary.
+#   note_retry COUNT WHAT WHY
+#       in a step: says that COUNT of WHAT (such as "tests of build/windows") ran again,
+#       and WHY; the summary lists every such line, so that no retry goes unseen.
 #   print_summary
-#       each step's lane, start, wall time, CPU time and result, and the totals.
+#       each step's lane, start, wall time, CPU time and result, the totals, and what ran
+#       again.
 #
 # A step's CPU time is the user and system time of all its processes that it waited for
 # (from bash's `times`); daemons that outlive their caller, such as the emulated machine's
@@ -22,10 +23,12 @@
 
 ci_logs=build/ci
 ci_began=$SECONDS
+# What ran again in this run's steps, a line each (note_retry).
+ci_retries=$ci_logs/retries
+rm -f "$ci_retries"
 step_names=()
 declare -A step_lane step_after step_command step_state step_began step_wall step_cpu
 declare -A step_of_pid
-declare -A lane_nice
 
 step() {
   local name=$1 lane=$2 after=$3
@@ -52,14 +55,16 @@ cpu_seconds() {
 step_body() {
   local name=$1 status=0
   set +m
-  if [ -n "${lane_nice[${step_lane[$name]}]:-}" ]; then
-    renice -n "${lane_nice[${step_lane[$name]}]}" -p "$BASHPID" > /dev/null
-  fi
-  ( eval "${step_command[$name]}" ) &
+  ( CI_STEP=$name; eval "${step_command[$name]}" ) &
   wait $! || status=$?
   cpu_seconds > "$ci_logs/$name.cpu.new"
   mv "$ci_logs/$name.cpu.new" "$ci_logs/$name.cpu"
   return $status
+}
+
+note_retry() {
+  mkdir -p "$ci_logs"
+  echo "${CI_STEP:-?}: $1 $2 ran again: $3" >> "$ci_retries"
 }
 
 clock() {
@@ -206,6 +211,12 @@ print_summary() {
   printf '%-14s %-6s %6s %7s %7s\n' total "" "" "$wall_total" "$cpu_total"
   guest=$(guest_cpu_seconds)
   [ -n "$guest" ] && echo "the emulated machine's qemu, not counted above: $guest s CPU since its boot"
+  if [ -s "$ci_retries" ]; then
+    echo "ran again, $(wc -l < "$ci_retries") time(s):"
+    sed 's/^/  /' "$ci_retries"
+  else
+    echo "ran again: nothing"
+  fi
   if [ -n "${failed_step:-}" ]; then
     echo
     echo "$failed_step failed; the last lines of $ci_logs/$failed_step.log:"

@@ -22,23 +22,37 @@ find_program(TRIANGLE_WINESERVER wineserver)
 set(TRIANGLE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # How long the server outlives its last client, in seconds.
 set(TRIANGLE_WINESERVER_PERSISTENCE 60)
-# Neither the .NET nor the HTML engine is offered for download when the prefix is made;
-# a program's exception that no handler takes ends it with its code, as on a system
-# without a debugger, instead of starting Wine's.
-set(TRIANGLE_WINE_OVERRIDES "mscoree,mshtml=;winedbg.exe=d")
-
 include(${CMAKE_CURRENT_LIST_DIR}/I386Machine.cmake)
+
+# The Wine user and DLL overrides are those of tools/i386-machine/wine-settings, for which
+# the emulated machine's image holds a prefix made with it. The overrides: neither the .NET
+# nor the HTML engine is offered for download when the prefix is made; a program's
+# exception that no handler takes ends it with its code, as on a system without a
+# debugger, instead of starting Wine's.
+file(READ ${TRIANGLE_I386_MACHINE_DIR}/wine-settings wine_settings)
+string(REGEX MATCH "\nwine_user_id=([^\n]*)" found "${wine_settings}")
+set(wine_default_user_id "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\nwine_overrides=([^\n]*)" found "${wine_settings}")
+set(TRIANGLE_WINE_OVERRIDES "${CMAKE_MATCH_1}")
 
 # Wine run by root lets a program write a file whose permission bits make it read-only,
 # where Windows refuses it with 5: run by root, the build's Wine runs as a user of its own
 # instead, through a script that takes any command. That user is a user id that no account
-# has (Debian reserves 65000-65533 and gives them to none), with the build's prefix and a
-# home of its own made over to it, so that it owns every file Wine writes there; nothing
-# of the system changes. Run by anyone else, the script runs the command as it is.
-set(TRIANGLE_WINE_USER_ID 65533 CACHE STRING
+# has (65533 by wine-settings: Debian reserves 65000-65533 and gives them to none), with
+# the build's prefix and a home of its own made over to it, so that it owns every file
+# Wine writes there; nothing of the system changes. Run by anyone else, the script runs
+# the command as it is. The user keeps one of root's capabilities, CAP_DAC_READ_SEARCH: it
+# may enter and read any folder, so that the tree may lie under one that only root may
+# enter (a clone made in `mktemp -d`, or under /root), while every write it makes is
+# still held to the file's mode, as the read-only output.txt must be.
+set(TRIANGLE_WINE_USER_ID ${wine_default_user_id} CACHE STRING
     "The user id that runs the build's Wine where the tests run as root")
 set(TRIANGLE_WINE_HOME ${CMAKE_BINARY_DIR}/wine/home)
 set(TRIANGLE_WINE_AS_USER ${CMAKE_BINARY_DIR}/wine/as-user)
+# wine_caches_elsewhere: lines of the script, where the user reaches the build folder only
+# by its capability (below).
+set(wine_caches_elsewhere "")
+macro(write_wine_as_user)
 file(CONFIGURE OUTPUT ${TRIANGLE_WINE_AS_USER} @ONLY CONTENT [[#!/bin/sh
 # usage: as-user CMD [ARG...]
 # Runs CMD as the user that runs this build's Wine: as root, user id @TRIANGLE_WINE_USER_ID@
@@ -55,10 +69,47 @@ $uid" ]; then
   chown -R "$uid:$uid" '@TRIANGLE_WINEPREFIX@' '@TRIANGLE_WINE_HOME@'
 fi
 export HOME='@TRIANGLE_WINE_HOME@' USER=tests LOGNAME=tests
-exec setpriv --reuid="$uid" --regid="$uid" --clear-groups "$@"
+@wine_caches_elsewhere@exec setpriv --reuid="$uid" --regid="$uid" --clear-groups \
+  --inh-caps=+dac_read_search --ambient-caps=+dac_read_search "$@"
 ]])
 file(CHMOD ${TRIANGLE_WINE_AS_USER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endmacro()
+write_wine_as_user()
+# Where the user cannot enter the build folder all the same (a setpriv or a system that
+# gives it no capability), every Wine run would fail: the configure step says so, and why,
+# before anything is built.
+if(NOT CMAKE_IN_TRY_COMPILE)
+  execute_process(
+    COMMAND ${TRIANGLE_WINE_AS_USER} sh -c [[IFS=/; p=; for part in $1; do
+      [ -z "$part" ] || p=$p/$part; cd "$p/" 2>/dev/null || { echo "$p"; exit 1; }; done]] sh ${CMAKE_BINARY_DIR}
+    RESULT_VARIABLE entered OUTPUT_VARIABLE closed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT entered EQUAL 0)
+    message(FATAL_ERROR "The build's Wine user (user id ${TRIANGLE_WINE_USER_ID}) cannot enter ${closed}, so no Wine run of this build can reach its files: let it search the folder (setfacl -m u:${TRIANGLE_WINE_USER_ID}:x ${closed}), or put the tree where it can")
+  endif()
+  # A program's own access() check counts the real user alone, not its capability:
+  # fontconfig asks it of its cache folder in the home, and where the home lies beyond a
+  # folder only root may enter, finds none to write and says so on standard error, which
+  # the tests take for the program's. There the caches go where the user reaches without
+  # the capability: a folder of its own in the temporary one.
+  find_program(wine_setpriv setpriv)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE wine_caller OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(wine_setpriv AND wine_caller STREQUAL "0")
+    execute_process(
+      COMMAND ${wine_setpriv} --reuid=${TRIANGLE_WINE_USER_ID} --regid=${TRIANGLE_WINE_USER_ID}
+              --clear-groups sh -c [[IFS=/; p=; for part in $1; do
+      [ -z "$part" ] || p=$p/$part; cd "$p/" 2>/dev/null || exit 1; done]] sh ${CMAKE_BINARY_DIR}
+      RESULT_VARIABLE entered_plainly OUTPUT_QUIET ERROR_QUIET)
+    if(NOT entered_plainly EQUAL 0)
+      set(wine_caches_elsewhere [[cache=${TMPDIR:-/tmp}/triangle-area-wine-$uid
+[ -d "$cache" ] || mkdir -m 700 "$cache" 2>/dev/null
+[ -L "$cache" ] || chown "$uid:$uid" "$cache" 2>/dev/null
+export XDG_CACHE_HOME="$cache"
+]])
+      write_wine_as_user()
+    endif()
+  endif()
+endif()
 
 # Runs the probe under Wine with `loader`, through the words of `through` (none: on this
 # machine), and sets `runs` and `reason`. The first run also makes the prefix.
@@ -110,15 +161,16 @@ if(NOT DEFINED CACHE{TRIANGLE_WINE_RUNS} AND NOT CMAKE_IN_TRY_COMPILE)
     start_i386_machine(started)
     if(started EQUAL 0)
       # A prefix that this machine's Wine began is of the other kind. The guest's Wine
-      # takes minutes to make one: a prefix that it made before, from the same image and
-      # for the same user and overrides, is restored from the machine's cache instead.
+      # takes minutes to make one: the one that it made with the image, or one that it
+      # made before from the same image, for the same user and overrides, is restored
+      # from the machine's cache instead.
       file(REMOVE_RECURSE ${TRIANGLE_WINEPREFIX})
       set(prefix_tool ${TRIANGLE_I386_MACHINE_DIR}/wine-prefix)
       string(SHA256 prefix_key "${wine_image_kind} ${TRIANGLE_WINE_USER_ID} ${TRIANGLE_WINE_OVERRIDES}")
       execute_process(COMMAND ${prefix_tool} restore ${TRIANGLE_WINEPREFIX} ${prefix_key}
                       RESULT_VARIABLE restored)
       if(restored EQUAL 0)
-        message(STATUS "The prefix made before by the emulated machine's Wine is restored")
+        message(STATUS "A prefix that the emulated machine's Wine made, with its image or before, is restored")
       endif()
       run_wine_probe(${probe} ${TRIANGLE_WINE_GUEST_LOADER} ${TRIANGLE_WINE_GUEST_SERVER}
                      ${TRIANGLE_I386_MACHINE_DIR}/run "in the emulated 32-bit machine ")

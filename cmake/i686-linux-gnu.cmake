@@ -6,11 +6,6 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 set(TRIANGLE_DEBIAN_ARCHITECTURE i386)
 include(${CMAKE_CURRENT_LIST_DIR}/LinuxCross.cmake)
 
-# The programs linked with the C library find the cross compiler's own copy of it in the
-# build tree (an installed program has no such path); the loader is the system's 32-bit
-# one, /lib/ld-linux.so.2 (libc6:i386), or the sysroot's under qemu-i386.
-set(CMAKE_BUILD_RPATH ${TRIANGLE_CROSS_SYSROOT}/lib)
-
 # An x86-64 kernel runs 32-bit programs unless its 32-bit emulation is off, as it is in
 # some virtual machines. One static program, run once, tells. Where it does not run, the
 # tests run in an emulated 32-bit machine (tools/i386-machine: qemu-system-i386 with a
@@ -31,7 +26,15 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_IN_TRY_COMPILE)
     endif()
     set(TRIANGLE_I686_RUNS_NATIVELY ${native} CACHE INTERNAL "The kernel runs 32-bit x86 programs")
   endif()
+  # Where the kernel runs them, the programs linked with the C library take the system's
+  # own 32-bit libraries (libc6:i386, libstdc++6:i386), which come with the loader that
+  # runs them, /lib/ld-linux.so.2. The cross compiler's copy of the C library may be of
+  # another release than that loader, whose private structures it then does not match
+  # (seen: 2.36-8cross1 against the loader of 2.36-9+deb12u15, with which the child of
+  # every fork crashed in the C library). Under an emulator the sysroot's loader runs
+  # them, and finds the sysroot's libraries.
   if(NOT TRIANGLE_I686_RUNS_NATIVELY)
+    set(CMAKE_BUILD_RPATH ${TRIANGLE_CROSS_SYSROOT}/lib)
     set(TRIANGLE_I686_EMULATOR machine CACHE STRING
       "What runs the tests where the kernel runs no 32-bit programs: machine or qemu-user")
     set_property(CACHE TRIANGLE_I686_EMULATOR PROPERTY STRINGS machine qemu-user)

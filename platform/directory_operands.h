@@ -11,16 +11,16 @@ namespace platform {
 // The first argument that asks for a run over many directories.
 constexpr char DIRECTORIES_OPTION[] = "--dirs";
 
-// Takes the program's arguments as main received them. Linux reads them there; Windows
-// splits its own command line and needs neither.
-void take_program_arguments(int argc, char** argv);
+// Called once, first, with the arguments as main received them: true when the first
+// argument after the program's name is exactly DIRECTORIES_OPTION, and the operands have
+// then begun, before the first. Makes no system call. Linux reads the arguments given;
+// Windows splits its own command line and ignores them.
+bool begin_directory_operands(int argc, char** argv);
 
-// True when the first argument after the program's name is exactly DIRECTORIES_OPTION.
-// Makes no system call.
-bool directory_operands_given();
-
+// The calls below only once begin_directory_operands gave true.
+//
 // Keeps the directory the program started in, against which every operand is taken.
-// Called once, before the first next_directory_operand. A failure is kept and given
+// Called once, before the first enter_directory_operand. A failure is kept and given
 // by every enter_directory_operand instead.
 void keep_start_directory();
 

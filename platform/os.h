@@ -49,9 +49,10 @@ class Os {
   ~Os() = default;
 };
 
-// The Linux implementation unless a test has installed another.
+// The implementation of the system the program is built for (Linux or Win32), unless a
+// test has installed another.
 Os& os();
-// Installs `replacement` as os(); nullptr restores the Linux one. For tests.
+// Installs `replacement` as os(); nullptr restores the system's own. For tests.
 void set_os(Os* replacement);
 
 }  // namespace platform

@@ -5,17 +5,21 @@
 
 namespace platform {
 
-// Called by the handler on a stack of its own, once per fault, with the fault code and
-// the address of the instruction as the system reports it. It does not return; the
-// faults that the handler holds back while it runs stay held back to the end of the run.
+// Called by the handler on a stack of its own, once per fault or control-C, with the
+// fault code and the address of the instruction as the system reports it. A receiver
+// that takes it does not return, and the faults that the handler holds back while it runs
+// stay held back to the end of the run. One that declines returns: a control-C is then
+// let go (the interrupted code goes on) and a fault goes to the system, as if no handler
+// had been installed. (A console's control-C on Windows never reaches the handler: the
+// system ends the process with STATUS_CONTROL_C_EXIT.)
 using FaultReceiver = void (*)(FaultCode code, const void* instruction);
 
 // Catches every processor fault and control-C from here on for `receiver`. Also makes a
 // write to a pipe without reader, or past the file size limit, fail with an error number
 // instead of ending the process, to the end of the run.
 void install_fault_handler(FaultReceiver receiver);
-// From here on a fault goes to the system, as if no handler had been installed. Costs no
-// system call.
+// From here on a fault goes to the system, as if no handler had been installed, and a
+// control-C is let go: the process is at its end. Costs no system call.
 void remove_fault_handler();
 bool fault_handler_installed();
 

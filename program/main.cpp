@@ -9,10 +9,10 @@
 #include "textio/text_channel.h"
 
 int main(int argc, char** argv) {
-  runtime::start_up(textio::start_up);
-  platform::take_program_arguments(argc, argv);
-  if (platform::directory_operands_given()) {
-    runtime::run_in_each_directory(program::run_statements, program::release_channels);
+  if (platform::begin_directory_operands(argc, argv)) {
+    runtime::run_in_each_directory(textio::start_up, program::run_statements,
+                                   program::release_channels);
   }
+  runtime::start_up(textio::start_up);
   runtime::run_program(program::run_statements);
 }

@@ -3,8 +3,11 @@
 // a run started there does, with the same reads, the same "output.txt" and the same
 // message, number and location. A failure ends that directory's run only: its message
 // goes to standard output behind the operand's name and ": ", and the next operand runs.
-// Nothing of one directory's run reaches the next: each starts as a process starts.
-#include <cstdint>
+// A control-C ends the whole run: the directory it interrupts ends as a run of its own
+// would, and no later operand is entered. Nothing of one directory's run reaches the
+// next: each starts with a state of its own.
+
+#include "runtime/startup.h"
 
 namespace runtime {
 
@@ -13,22 +16,13 @@ using DirectoryStatements = void (*)();
 // buffers, as the end of a process would, and leaves the channels closed.
 using ChannelRelease = void (*)();
 
-// Runs `statements` in each directory operand; never returns. The exit status is 0 when
-// every directory succeeded, else the status that the first failure would have given a
-// run of its own.
-[[noreturn]] void run_in_each_directory(DirectoryStatements statements,
+// Starts the process as start_up does, with `start_layers`, then runs `statements` in each
+// directory operand of platform/directory_operands.h, which have begun; never returns.
+// From the handler's install on, no run is in progress until the first directory's begins:
+// a control-C before it ends the process with 217 and no line. The exit status is 0 when every
+// directory succeeded, else the status that the first failure would have given a run of its own,
+// and that of a control-C (217) when one came before the last directory's end.
+[[noreturn]] void run_in_each_directory(LayerStartUp start_layers, DirectoryStatements statements,
                                         ChannelRelease release_channels);
-
-// True while run_in_each_directory runs the operands: shut_down then ends the current
-// directory's run through end_directory_run instead of the process.
-bool directory_run_active();
-
-// Ends the current directory's run: its message if one is due, the release of its
-// channels, then the next operand. Never returns.
-[[noreturn]] void end_directory_run();
-
-// How an operand's name shows in its messages: each CR and LF byte as '?', so that no
-// name can end a line of the output or begin a line of its own; every other byte as it is.
-std::uint8_t shown_name_byte(std::uint8_t byte);
 
 }  // namespace runtime

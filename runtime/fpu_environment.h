@@ -1,6 +1,7 @@
 #pragma once
-// The x87 floating-point environment of the run: one control word, loaded at start-up and
-// again at the start of fault handling, and nowhere else. Without an x87 unit the word is
+// The x87 floating-point environment of the run: one control word, loaded at start-up,
+// at the start of fault handling and at the start of each directory's run of a run over
+// many, and nowhere else. Without an x87 unit the word is
 // loaded nowhere: the software arithmetic traps the exceptions that its masks leave open.
 #include <cstdint>
 

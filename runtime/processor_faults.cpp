@@ -1,10 +1,12 @@
 // The platform's handler hands each fault to handle_processor_fault on a stack of its
-// own. It resets the floating-point unit, leaves the handler for the frame of
-// run_guarded, and the run ends there through terminate_with_run_error. It never returns
-// into the faulting code: for most faults that would only run the faulting instruction
-// again.
+// own. While the run is running, it resets the floating-point unit, leaves the handler for
+// the frame of run_guarded, and the run ends there through terminate_with_run_error. It
+// never returns into the faulting code: for most faults that would only run the faulting
+// instruction again. Once the run has begun to end it returns at once, so that a fault or
+// a control-C never starts a second ending.
 #include "runtime/processor_faults.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/processor_faults.h"
@@ -12,40 +14,39 @@
 #include "runtime/fault_table.h"
 #include "runtime/fpu_environment.h"
 #include "runtime/run_error.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "runtime/run_state.h"
 
 namespace runtime {
 
 namespace {
 
-// The frame of run_guarded, as the compiler's non-local goto keeps it: frame pointer,
-// resume address, stack pointer and two words of its own.
-void* fault_frame[5];
-// Set while that frame is live; a fault takes it once.
-volatile bool fault_frame_live = false;
-std::uint8_t fault_number = 0;
-std::uint32_t fault_location = 0;
+// The process's, not the run's: a control-C stops a run over many directories as a whole.
+volatile bool control_c_seen = false;
 
-[[noreturn]] void enter_fault_frame() {
-  fault_frame_live = false;
-#if defined(__SANITIZE_ADDRESS__)
-  __asan_handle_no_return();  // the frames left behind keep no poisoned stack
-#endif
-  __builtin_longjmp(fault_frame, 1);
+bool run_has_begun_to_end() {
+  return static_cast<volatile const RunStage&>(run_state().stage) == RunStage::ended;
 }
 
 }  // namespace
 
 void handle_processor_fault(platform::FaultCode code, const void* instruction) {
+  if (code == platform::STATUS_CONTROL_C_EXIT) control_c_seen = true;
+  if (run_has_begun_to_end()) return;
+  begin_ending();
   reset_fpu();
-  fault_number = map_fault_to_run_error(code);
-  fault_location = code_location(instruction);
-  if (fault_frame_live) enter_fault_frame();
-  terminate_with_run_error(fault_number, fault_location);
+  RunState& run = run_state();
+  const std::uint8_t number = map_fault_to_run_error(code);
+  const std::uint32_t location = code_location(instruction);
+  if (run.fault_frame_live) {
+    run.fault_frame_live = false;
+    run.fault_number = number;
+    run.fault_location = location;
+    return_to_frame(run.fault_frame);
+  }
+  terminate_with_run_error(number, location);
 }
+
+bool control_c_taken() { return control_c_seen; }
 
 void install_fault_handler() { platform::install_fault_handler(handle_processor_fault); }
 
@@ -60,17 +61,18 @@ void end_with_arithmetic_fault(std::uint8_t number, std::uint32_t location) {
   terminate_with_run_error(number, location);
 }
 
-void reset_fault_handling() {
-  fault_frame_live = false;
-  platform::restore_fault_handling();
-}
+void reset_fault_handling() { platform::restore_fault_handling(); }
 
 void run_guarded(void (*statements)()) {
   // The compiler's frame keeps registers only, and costs no system call.
-  if (__builtin_setjmp(fault_frame) != 0) terminate_with_run_error(fault_number, fault_location);
-  fault_frame_live = true;
+  if (KEEP_FRAME(run_state().fault_frame) != 0) {
+    terminate_with_run_error(run_state().fault_number, run_state().fault_location);
+  }
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  run_state().fault_frame_live = true;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   statements();
-  fault_frame_live = false;
+  run_state().fault_frame_live = false;
 }
 
 }  // namespace runtime

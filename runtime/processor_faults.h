@@ -1,6 +1,6 @@
 #pragma once
-// Processor faults (arithmetic faults, access violations, ...) become run-time errors:
-// the number of the fault, located at the faulting instruction.
+// Processor faults (arithmetic faults, access violations, ...) and control-C become
+// run-time errors: the number of the fault, located at the faulting instruction.
 #include <cstdint>
 
 #include "platform/fault_codes.h"
@@ -12,9 +12,15 @@ void install_fault_handler();
 // Removed by shut_down, so that no later fault becomes a run-time error.
 void remove_fault_handler();
 
-// The receiver of the platform's fault handler: ends the run with the number of `code`,
-// located at `instruction`, from the frame of run_guarded when one is live.
-[[noreturn]] void handle_processor_fault(platform::FaultCode code, const void* instruction);
+// The receiver of the platform's fault handler. While the run is running it ends the run
+// with the number of `code`, located at `instruction`, from the frame of run_guarded when
+// one is live, and does not return. Once the run has begun to end nothing starts a second
+// ending: it returns, and the platform lets a control-C go and hands a fault to the system.
+void handle_processor_fault(platform::FaultCode code, const void* instruction);
+
+// True once a control-C has reached the handler in this process, whatever the run was
+// doing: a run over many directories then enters no further directory.
+bool control_c_taken();
 
 // Ends the run with a fault that the software extended arithmetic reports without a
 // processor fault, as a processor fault of the same number would end it. Once the handler
@@ -27,8 +33,8 @@ void end_with_arithmetic_fault(std::uint8_t number, std::uint32_t location);
 // the statements return. A fault outside it ends the run from the handler itself.
 void run_guarded(void (*statements)());
 
-// Between two runs in one process: no frame of run_guarded is live, and the platform's
-// fault handling is as start-up left it, whatever the run before took.
+// Between two runs in one process: the platform's fault handling as start-up left it,
+// whatever the run before took (the faults that its handler held back let through again).
 void reset_fault_handling();
 
 }  // namespace runtime

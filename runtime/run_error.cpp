@@ -1,11 +1,12 @@
 #include "runtime/run_error.h"
 
 #include "platform/os.h"
-#include "runtime/directory_runs.h"
+#include "runtime/error_line.h"
 #include "runtime/error_message.h"
 #include "runtime/finalization.h"
 #include "runtime/io_status.h"
 #include "runtime/processor_faults.h"
+#include "runtime/run_state.h"
 
 namespace runtime {
 
@@ -19,19 +20,6 @@ constexpr std::uint8_t KIND_NUMBERS[LAST_TABLED_KIND + 1] = {
     0,   203, 204, 200, 201, 215, 207, 200, 205, 206, 219, 216, 218,
     217, 202, 220, 221, 222, 223, 224, 225, 227, 0,   228, 229,
 };
-
-constexpr std::uint8_t LINE_END[] = {'\r', '\n'};
-
-// The message goes straight to the standard output handle, never through a channel;
-// with standard output closed or full it is lost and the exit status still tells.
-void write_error_message() {
-  const ErrorMessage message =
-      compose_error_message(static_cast<std::uint8_t>(exit_code()), error_location());
-  platform::Os& os = platform::os();
-  const platform::OsHandle out = os.standard_handle(platform::StandardHandle::output);
-  os.write(out, reinterpret_cast<const std::uint8_t*>(message.text), ERROR_MESSAGE_LENGTH);
-  os.write(out, LINE_END, sizeof LINE_END);
-}
 
 }  // namespace
 
@@ -53,19 +41,25 @@ void terminate_with_error_kind(ErrorKind kind, std::uint32_t location) {
 }
 
 void terminate_with_run_error(std::uint8_t number, std::uint32_t location) {
+  begin_ending();
   record_run_error(number, location);
   shut_down();
 }
 
 void shut_down() {
-  if (directory_run_active()) end_directory_run();
-  const bool failed = error_location() != 0;
+  begin_ending();
+  RunState& run = run_state();
+  const bool failed = run.error_location != 0;
   if (failed) {
     write_pending_output();
-    write_error_message();
-    clear_error_location();
+    write_error_line(
+        run.message_prefix != nullptr ? run.message_prefix() : MessagePrefix{},
+        compose_error_message(static_cast<std::uint8_t>(run.exit_code), run.error_location));
+    run.error_location = 0;
   }
-  end_process(process_exit_status(exit_code(), failed));
+  run.end_status = process_exit_status(run.exit_code, failed);
+  if (run.continuation != nullptr) return_to_frame(*run.continuation);
+  end_process(run.end_status);
 }
 
 void end_process(std::uint32_t status) {

@@ -1,7 +1,9 @@
-// Processor faults arrive as signals. The handler runs on a stack of its own, so that an
-// overflow of the main stack still reaches it, and hands each fault to the receiver, which
-// leaves the handler without returning through the kernel: the fault signals stay blocked
-// for the rest of the run, so that a control-C cannot interrupt its end.
+// Processor faults and control-C arrive as signals. The handler runs on a stack of its
+// own, so that an overflow of the main stack still reaches it, and hands each to the
+// receiver. A receiver that takes it leaves the handler without returning through the
+// kernel: the fault signals stay blocked for the rest of the run, so that a control-C
+// cannot interrupt its end. One that declines returns, and the handler then lets a
+// control-C go and hands a fault to the system.
 //
 // Only the calls of system_calls.h and compiler built-ins are used: made directly, the
 // program may be linked without a C library.
@@ -54,9 +56,16 @@ void decline(int signal) {
   k::signal_self(signal);
 }
 
+// A control-C that the run does not take is over once the handler returns: the
+// interrupted code goes on, its call asked again if the signal cut it short. A fault
+// goes to the system.
+void let_go(int signal) {
+  if (signal != SIGINT) decline(signal);
+}
+
 void take_fault_signal(int signal, siginfo_t* info, void* context) {
   if (!handler_installed) {
-    decline(signal);
+    let_go(signal);
     return;
   }
   const auto& interrupted = *static_cast<const ucontext_t*>(context);
@@ -64,6 +73,9 @@ void take_fault_signal(int signal, siginfo_t* info, void* context) {
   fault_signals_held = true;
   const SignalReport report = describe(signal, *info, interrupted.uc_mcontext);
   fault_receiver(fault_of_signal(report), report.instruction);
+  // The receiver declined: the kernel puts the interrupted mask back as the handler returns.
+  fault_signals_held = false;
+  let_go(signal);
 }
 
 }  // namespace
@@ -89,7 +101,8 @@ void install_fault_handler(FaultReceiver receiver) {
 }
 
 // Costs no system call, since every run pays for it: the handler stays with the kernel
-// but declines whatever reaches it from here on.
+// but declines every fault that reaches it from here on. A control-C is let go: the
+// process is at its end, with its own status.
 void remove_fault_handler() { handler_installed = false; }
 
 bool fault_handler_installed() { return handler_installed; }

@@ -9,6 +9,7 @@
 #include <linux/errno.h>
 
 #include "platform/linux/errno_translation.h"
+#include "platform/linux/system_call_rules.h"
 #include "platform/os.h"
 #include "platform/thread_local_storage.h"
 #include "system_calls.h"
@@ -26,15 +27,6 @@ OsHandle fail_with(OsError number) {
   return INVALID_HANDLE;
 }
 
-// Asks again while the call is interrupted by a signal: an interruption is no failure.
-template <typename Call>
-long retry_interrupted(Call call) {
-  for (;;) {
-    const long result = call();
-    if (result != -EINTR) return result;
-  }
-}
-
 // Matches no file type of a mode.
 constexpr std::uint32_t NO_FILE_TYPE = 0;
 
@@ -45,26 +37,13 @@ std::uint32_t file_type_bits(OsHandle handle) {
   return status.mode & k::MODE_TYPE_MASK;
 }
 
-// A file opened while a standard descriptor is closed would take its number, and the
-// run-time error message, written to descriptor 1, would land in it. Such a file moves up
-// to a descriptor above the standard ones; a normal run never pays for this.
-constexpr int FIRST_FILE_DESCRIPTOR = 3;
-
-long above_standard_descriptors(long fd) {
-  if (fd >= FIRST_FILE_DESCRIPTOR) return fd;
-  const long moved =
-      k::sys_fcntl(static_cast<int>(fd), k::DUPLICATE_CLOSE_ON_EXEC, FIRST_FILE_DESCRIPTOR);
-  k::sys_close(static_cast<int>(fd));
-  return moved;
-}
-
 OsHandle open_file(const char* name, int flags) {
   constexpr int CREATED_FILE_MODE = 0666;  // before the umask
   long fd = retry_interrupted([&] {
     return k::sys_open(name, flags | k::OPEN_CLOSE_ON_EXEC | k::OPEN_NO_CONTROLLING_TERMINAL,
                        CREATED_FILE_MODE);
   });
-  if (fd >= 0) fd = above_standard_descriptors(fd);
+  fd = above_standard_descriptors(fd);
   if (fd < 0) return fail_with(translate_errno(static_cast<int>(-fd)));
   return fd;
 }

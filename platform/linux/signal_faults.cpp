@@ -55,9 +55,16 @@ constexpr SignalRow SIGNAL_ROWS[] = {
 constexpr std::uintptr_t BELOW_STACK_POINTER = kernel::WRITES_BELOW_STACK_POINTER;
 constexpr std::uintptr_t ABOVE_STACK_POINTER = std::uintptr_t{1} << 20;
 
+// The window is cut at the ends of the address space, never wrapped round them: the stack
+// of a 32-bit process on a 64-bit kernel ends just below 4 GiB, and a window wrapped past
+// the top would take in address 0, the address of a null pointer's and of every
+// general-protection fault.
 bool at_stack_end(const SignalReport& report) {
-  const std::uintptr_t window_start = report.stack_pointer - BELOW_STACK_POINTER;
-  return report.fault_address - window_start < BELOW_STACK_POINTER + ABOVE_STACK_POINTER;
+  constexpr std::uintptr_t TOP = std::numeric_limits<std::uintptr_t>::max();
+  const std::uintptr_t sp = report.stack_pointer;
+  const std::uintptr_t start = sp > BELOW_STACK_POINTER ? sp - BELOW_STACK_POINTER : 0;
+  const std::uintptr_t last = sp < TOP - ABOVE_STACK_POINTER ? sp + ABOVE_STACK_POINTER - 1 : TOP;
+  return report.fault_address >= start && report.fault_address <= last;
 }
 
 bool meets(Condition condition, const SignalReport& report) {

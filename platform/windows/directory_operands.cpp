@@ -37,9 +37,7 @@ bool equals(const char16_t* text, const char* expected) {
 
 }  // namespace
 
-void take_program_arguments(int, char**) {}
-
-bool directory_operands_given() {
+bool begin_directory_operands(int, char**) {
   cursor = skip_program_name(reinterpret_cast<const char16_t*>(GetCommandLineW()));
   return split_next_argument(&cursor, operand, MAX_WIDE_LENGTH, &operand_length) &&
          equals(operand, DIRECTORIES_OPTION);
@@ -58,10 +56,26 @@ OperandName directory_operand_name() {
   return {operand_utf8, encode_utf8(operand, operand_length, operand_utf8)};
 }
 
+// An operand that names a file is not found as a directory: 3, as on Linux. The system
+// says ERROR_DIRECTORY, whose low eight bits would read as 11, too many open files; for
+// the file's name with a separator after it, Wine says ERROR_INVALID_NAME.
 OsError enter_directory_operand() {
   if (start_directory_error != 0) return start_directory_error;
   if (!SetCurrentDirectoryW(as_wide(start_directory))) return GetLastError();
-  return SetCurrentDirectoryW(as_wide(operand)) ? 0 : GetLastError();
+  if (SetCurrentDirectoryW(as_wide(operand))) return 0;
+  const OsError error = GetLastError();
+  if (error == ERROR_DIRECTORY) return ERROR_PATH_NOT_FOUND;
+  if (error != ERROR_INVALID_NAME) return error;
+  std::uint32_t length = operand_length;
+  while (length > 1 && (operand[length - 1] == u'\\' || operand[length - 1] == u'/')) --length;
+  if (length == operand_length) return error;
+  const char16_t separator = operand[length];
+  operand[length] = u'\0';
+  const DWORD attributes = GetFileAttributesW(as_wide(operand));
+  operand[length] = separator;
+  const bool file =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  return file ? ERROR_PATH_NOT_FOUND : error;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 // mapping is needed.
 #include "platform/processor_faults.h"
 #include "platform/windows/handler_frame.h"
+#include "platform/windows/stack_guard.h"
 
 namespace platform {
 
@@ -41,8 +42,15 @@ void remove_fault_handler() {
 bool fault_handler_installed() { return handler_installed; }
 
 // The handler stopped taking exceptions when it took one; its frame is still the entry
-// point's and still outside every other.
-void restore_fault_handling() { handler_installed = handler_linked; }
+// point's and still outside every other. A stack overflow spent the stack's guard page,
+// without which the next one would not be raised.
+void restore_fault_handling() {
+  if (taken_code == EXCEPTION_STACK_OVERFLOW) {
+    restore_stack_guard();
+    taken_code = 0;
+  }
+  handler_installed = handler_linked;
+}
 
 // With no handler of the program's own, the system ends the process with the code as its
 // exit status, as for an x87 invalid operation.
@@ -69,9 +77,13 @@ EXCEPTION_DISPOSITION take_exception(EXCEPTION_RECORD* exception, void* frame, C
   unwind_to_handler_frame(frame, exception, context, dispatcher_context);
 }
 
+// A receiver that declines (the run had begun to end) returns: the exception goes to the
+// system again, which no handler of the program's takes any more, and ends the process
+// with its code as the exit status.
 void hand_over_fault() {
   platform::fault_receiver(platform::taken_code, platform::taken_address);
-  __builtin_unreachable();  // the receiver does not return
+  RaiseException(platform::taken_code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  ExitProcess(platform::taken_code);
 }
 
 }  // extern "C"

@@ -177,4 +177,37 @@ TEST_F(DirectoryCalls, InjectedFailureInTheMiddleDirectoryStaysThere) {
   }
 }
 
+// With a standard descriptor closed, as `>&-` or `<&-` leaves it, the start directory is
+// still kept above 2: each operand is opened relative to a descriptor that no message or
+// read of the program's can reach.
+TEST_F(DirectoryCalls, StartDirectoryIsKeptAboveTheStandardDescriptors) {
+  struct Case {
+    const char* name;
+    test_support::StandardOutput output;
+    bool input_closed;
+  };
+  const Case cases[] = {{"standard output closed", test_support::StandardOutput::closed, false},
+                        {"standard input closed", test_support::StandardOutput::captured, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchDir root;
+    make_directories(root);
+    test_support::RunOptions options;
+    options.arguments = dirs_arguments();
+    options.standard_output = c.output;
+    options.standard_input_closed = c.input_closed;
+    const TracedRun traced =
+        test_support::run_traced(test_support::triangle_area_path(), root.path(), {}, options);
+    EXPECT_EQ(traced.run.exit_status, 0);
+    int entered = 0;
+    for (const Syscall& call : traced.calls) {
+      if (call.name != "openat" || call.arguments.find(", \"d") == std::string::npos) continue;
+      ++entered;
+      const std::string start = first_argument(call);
+      EXPECT_TRUE(start != "AT_FDCWD" && std::stoi(start) > 2) << call.line;
+    }
+    EXPECT_EQ(entered, static_cast<int>(DIRECTORIES.size()));
+  }
+}
+
 }  // namespace

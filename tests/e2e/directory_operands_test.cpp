@@ -73,14 +73,9 @@ void lay_out(const fs::path& root, const Operand& operand) {
   }
 }
 
-// The number of an operand that cannot be entered: the system's own.
-int entry_error(Kind kind) {
-#if defined(_WIN32)
-  return kind == Kind::missing ? 2 : 267 & 0xFF;  // ERROR_DIRECTORY, by its low eight bits
-#else
-  return kind == Kind::missing ? 2 : 3;  // ENOENT, ENOTDIR
-#endif
-}
+// The number of an operand that cannot be entered, on every system: 2 not found, 3 not a
+// directory (ENOENT, ENOTDIR; on Windows ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND).
+int entry_error(Kind kind) { return kind == Kind::missing ? 2 : 3; }
 
 bool enterable(Kind kind) { return kind != Kind::missing && kind != Kind::file; }
 
@@ -221,6 +216,37 @@ TEST(DirectoryOperands, NamesAreTakenAsGiven) {
   operands.push_back({"carriage\rreturn", Kind::missing, ""});
 #endif
   expect_as_runs_of_their_own(operands);
+}
+
+// A file is no directory however its name is written, with separators after it or more
+// below it: 3, at the location of every operand that cannot be entered.
+TEST(DirectoryOperands, AFileIsNotADirectoryHoweverItIsNamed) {
+  const ScratchDir dir;
+  dir.write("a file", "not a directory\r\n");
+  std::vector<std::string> names = {"a file", "a file/", "a file//", "a file/.", "a file/below"};
+#if defined(_WIN32)
+  names.push_back("a file\\");
+#endif
+  std::vector<std::string> arguments = {"--dirs"};
+  arguments.insert(arguments.end(), names.begin(), names.end());
+  const RunResult run =
+      test_support::run_binary(test_support::triangle_area_path(), dir.path(),
+                               {test_support::StandardOutput::captured, arguments});
+  EXPECT_EQ(run.exit_status, 3);
+  std::istringstream out(run.standard_output);
+  std::string location;
+  for (const std::string& name : names) {
+    std::string line;
+    ASSERT_TRUE(std::getline(out, line)) << run.standard_output;
+    line += '\n';
+    ASSERT_EQ(line.rfind(name + ": ", 0), 0u) << line;
+    line.erase(0, name.size() + 2);
+    EXPECT_TRUE(e2e::is_error_line(line, 3)) << name << ": " << line;
+    if (location.empty()) location = e2e::location_of(line);
+    EXPECT_EQ(e2e::location_of(line), location) << name;
+  }
+  EXPECT_TRUE(out.peek() == EOF) << run.standard_output;
+  EXPECT_EQ(dir.read("a file"), "not a directory\r\n");
 }
 
 TEST(DirectoryOperands, NoOperandDoesNothing) {

@@ -1,14 +1,17 @@
 // The real program among the things a Windows system does to it: share modes held by
-// another process, read-only files, and the fixed place of the image.
+// another process, read-only files, the fixed place of the image, and the console's
+// control-C.
 #define WIN32_LEAN_AND_MEAN
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/program_outcome.h"
 #include "tests/support/run_binary.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -116,6 +119,50 @@ TEST(WindowsEnvironment, LocationIsAnAddressOfTheImageAtItsPreferredBase) {
   const auto image_size = std::filesystem::file_size(test_support::triangle_area_path());
   EXPECT_GT(location, PREFERRED_BASE);
   EXPECT_LT(location, PREFERRED_BASE + image_size);
+}
+
+// The program takes no control-C of its own: the system's end of a process that takes none
+// ends a run over many directories whole, in the directory in progress, with no message,
+// and no later operand is entered. That end's exit code is STATUS_CONTROL_C_EXIT, where
+// Wine 8's own handling of the control-C ends the process with 0.
+TEST(WindowsEnvironment, ControlCEndsARunOverManyDirectoriesWhole) {
+  // Twenty directories, the control-C once the last of them is done, then one directory
+  // again and again, which keeps the run going for a second or more, and one at the end.
+  constexpr int FIRST = 20;
+  constexpr int REPEATS = 6000;  // with the rest, well within a command line's 32767 units
+  const ScratchDir dir;
+  const auto output_of = [](const std::string& name) { return name + "/output.txt"; };
+  std::vector<std::string> arguments = {
+      dir.file(output_of(std::to_string(FIRST))),
+      test_support::program_path(test_support::triangle_area_path()), "--dirs"};
+  const auto add = [&](const std::string& name) {
+    std::filesystem::create_directory(dir.file(name));
+    dir.write(name + "/input.txt", e2e::EXAMPLE_INPUT);
+  };
+  for (int i = 1; i <= FIRST; ++i) {
+    add(std::to_string(i));
+    arguments.push_back(std::to_string(i));
+  }
+  add("r");
+  arguments.insert(arguments.end(), REPEATS, "r");
+  add("last");
+  arguments.push_back("last");
+  test_support::RunOptions options;
+  options.arguments = arguments;
+  const RunResult run = test_support::run_binary(CONTROL_C_SENDER, dir.path(), options);
+
+  EXPECT_FALSE(run.hung);
+  EXPECT_EQ(run.standard_error, "");
+  EXPECT_EQ(run.standard_output, "");
+  EXPECT_TRUE(run.exit_status == static_cast<int>(STATUS_CONTROL_C_EXIT) || run.exit_status == 0)
+      << std::hex << run.exit_status;
+  for (int i = 1; i <= FIRST; ++i) {
+    EXPECT_EQ(dir.read(output_of(std::to_string(i))), e2e::EXAMPLE_OUTPUT) << i;
+  }
+  // Whole, or made and not yet written when the run ended in it.
+  const std::string repeated = dir.read(output_of("r"));
+  EXPECT_TRUE(repeated == e2e::EXAMPLE_OUTPUT || repeated.empty()) << repeated;
+  EXPECT_FALSE(dir.exists(output_of("last"))) << "the run went on after the control-C";
 }
 
 }  // namespace

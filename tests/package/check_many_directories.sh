@@ -50,7 +50,7 @@ generate_inputs "$scratch/runs" "$count" "$wrapping"
 # The document's sh blocks, one file each, and the one that holds each form.
 . "$here/document_blocks.sh"
 document_blocks "$document" "$scratch"
-block dirs 'xargs -0 -P "$(nproc)" triangle_area --dirs'
+block dirs 'xargs -0 -P "$(nproc)" triangle_area --dirs' 'comm -z'
 block plain '-execdir triangle_area \;' '-printf'
 block sequential "-printf 'failed: %h\n'"
 block several 'xargs -0 -n 1 -P "$(nproc)"'

@@ -1,13 +1,15 @@
 // Each signal report followed to its run-time error number: the signal's fault code, then
 // that code's number in the run-time's fault table.
+#include "platform/linux/signal_faults.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
-#include "platform/linux/signal_faults.h"
 #include "runtime/fault_table.h"
 #include "signal_context_arch.h"
 
@@ -104,6 +106,23 @@ TEST(SignalFaults, MapOntoRunErrorNumbersByMeaning) {
                                            c.instruction};
     EXPECT_EQ(number_of(report, c.fault), c.number);
   }
+}
+
+// The stack of a 32-bit process on a 64-bit kernel ends just below the top of its address
+// space, and the window of the stack's end stops there: a fault at address 0, a null
+// pointer's or a general-protection fault's, is no stack overflow wherever the stack lies.
+TEST(SignalFaults, StackAtAnEndOfTheAddressSpaceTakesInNoFaultAtTheOtherEnd) {
+  constexpr std::uintptr_t TOP = std::numeric_limits<std::uintptr_t>::max();
+  for (const std::uintptr_t stack_pointer : {TOP - 0x7FF, TOP - 0x10, TOP}) {
+    SCOPED_TRACE(testing::Message() << std::hex << "stack pointer 0x" << stack_pointer);
+    const platform::SignalReport null_pointer = {SIGSEGV, SEGV_MAPERR, 0, stack_pointer, nullptr};
+    EXPECT_EQ(number_of(null_pointer, 0xC0000005), 216);
+    const platform::SignalReport push = {SIGSEGV, SEGV_MAPERR, stack_pointer - 4, stack_pointer,
+                                         nullptr};
+    EXPECT_EQ(number_of(push, 0xC00000FD), 202);
+  }
+  const platform::SignalReport near_zero = {SIGSEGV, SEGV_MAPERR, TOP - 4, 0x10, nullptr};
+  EXPECT_EQ(number_of(near_zero, 0xC0000005), 216);
 }
 
 TEST(SignalFaults, GeneralProtectionFaultOfAPrivilegedInstructionIs218) {

@@ -1,11 +1,18 @@
 // commit_fault NAME [before-frame]: starts the run-time as the program does, then commits
 // the fault NAME among the program's statements, or with "before-frame" straight after
-// start-up, before the statements' frame exists. For the tests of processor faults only.
+// start-up, before the statements' frame exists. commit_fault --dirs DIR...: the run over
+// many directories of the program, whose statements in each directory commit the fault
+// that the directory's own name (its last component) names. For the tests of processor
+// faults only.
 // The faults that take an instruction of the processor come from its own file, and those
 // that the system sends or reports from the system's.
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "platform/directory_operands.h"
+#include "runtime/directory_runs.h"
 #include "runtime/extended.h"
 #include "runtime/processor_faults.h"
 #include "runtime/startup.h"
@@ -66,27 +73,49 @@ constexpr NamedFault FAULTS[] = {
     {"stack-overflow", stack_overflow},
 };
 
+// The fault of that name, or nullptr.
+void (*fault_named(const char* name))() {
+  for (const NamedFault& fault : FAULTS) {
+    if (std::strcmp(name, fault.name) == 0) return fault.commit;
+  }
+  for (int i = 0; i < fault_instructions::INSTRUCTION_FAULT_COUNT; ++i) {
+    const NamedFault& fault = fault_instructions::INSTRUCTION_FAULTS[i];
+    if (std::strcmp(name, fault.name) == 0) return fault.commit;
+  }
+  for (int i = 0; i < system_faults::SYSTEM_FAULT_COUNT; ++i) {
+    const NamedFault& fault = system_faults::SYSTEM_FAULTS[i];
+    if (std::strcmp(name, fault.name) == 0) return fault.commit;
+  }
+  return nullptr;
+}
+
+// A directory's statements: the fault that the current directory's name names, if any,
+// committed once the name's storage is given back, which a fault's jump would skip.
+void commit_fault_of_directory() {
+  void (*commit)() = nullptr;
+  {
+    const std::string name = std::filesystem::current_path().filename().string();
+    commit = fault_named(name.c_str());
+  }
+  if (commit != nullptr) commit();
+}
+
+// The faults' statements open no channel.
+void release_no_channel() {}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   constexpr int USAGE = 64;
   if (argc < 2) return USAGE;
-  void (*chosen)() = nullptr;
-  for (const NamedFault& fault : FAULTS) {
-    if (std::strcmp(argv[1], fault.name) == 0) chosen = fault.commit;
+  system_faults::limit_stack();
+  if (platform::begin_directory_operands(argc, argv)) {
+    runtime::run_in_each_directory(textio::start_up, commit_fault_of_directory, release_no_channel);
   }
-  for (int i = 0; i < fault_instructions::INSTRUCTION_FAULT_COUNT; ++i) {
-    const NamedFault& fault = fault_instructions::INSTRUCTION_FAULTS[i];
-    if (std::strcmp(argv[1], fault.name) == 0) chosen = fault.commit;
-  }
-  for (int i = 0; i < system_faults::SYSTEM_FAULT_COUNT; ++i) {
-    const NamedFault& fault = system_faults::SYSTEM_FAULTS[i];
-    if (std::strcmp(argv[1], fault.name) == 0) chosen = fault.commit;
-  }
+  void (*chosen)() = fault_named(argv[1]);
   if (chosen == nullptr) return USAGE;
   const bool before_frame = argc > 2 && std::strcmp(argv[2], "before-frame") == 0;
   const bool after_removal = argc > 2 && std::strcmp(argv[2], "after-removal") == 0;
-  system_faults::limit_stack();
 
   runtime::start_up(textio::start_up);
   if (before_frame) chosen();

@@ -112,10 +112,11 @@ const FaultRun FAULT_RUNS[] = {
 const int FAULT_RUN_COUNT = sizeof FAULT_RUNS / sizeof FAULT_RUNS[0];
 
 // The handler declines the signal, puts the previous action back and raises it again; the
-// SIGFPE of the x87 unit's fault and of the software arithmetic's alike.
+// SIGFPE of the x87 unit's fault and of the software arithmetic's alike. A control-C is let
+// go instead: the process is at its end, and ends with its own status.
 const UnhandledRun UNHANDLED_RUNS[] = {
     {"access-violation", SIGSEGV, -1, raised_again_unavailable},
-    {"control-c", SIGINT, -1, raised_again_unavailable},
+    {"control-c", 0, 0},
     {"float-invalid-operation", SIGFPE, -1, floating_point_raised_again_unavailable},
 };
 const int UNHANDLED_RUN_COUNT = sizeof UNHANDLED_RUNS / sizeof UNHANDLED_RUNS[0];

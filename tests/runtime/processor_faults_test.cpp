@@ -3,8 +3,11 @@
 // address the system gives. The rows are each system's own (fault_runs_<system>.cpp).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -31,16 +34,22 @@ RunResult commit(const std::string& fault, const std::string& where = {}) {
 
 // The message line, its number and its location: non-zero, and inside the image when the
 // fault is the program's own instruction.
-void expect_message(const RunResult& result, int number, bool in_program_code) {
+// Gives the location, 0 where the line is no message.
+std::uint64_t expect_message_line(const std::string& text, int number, bool in_program_code) {
   std::smatch line;
-  ASSERT_TRUE(std::regex_match(result.standard_output, line, MESSAGE_LINE))
-      << '"' << result.standard_output << '"';
+  EXPECT_TRUE(std::regex_match(text, line, MESSAGE_LINE)) << '"' << text << '"';
+  if (line.empty()) return 0;
   EXPECT_EQ(std::stoi(line[1].str()), number);
   const std::uint64_t location = std::stoull(line[2].str(), nullptr, 16);
   EXPECT_NE(location, 0u);
   if (in_program_code) {
     EXPECT_TRUE(fault_runs::lies_in_image(location)) << std::hex << location;
   }
+  return location;
+}
+
+void expect_message(const RunResult& result, int number, bool in_program_code) {
+  expect_message_line(result.standard_output, number, in_program_code);
 }
 
 class EachFault : public testing::TestWithParam<FaultRun> {};
@@ -84,6 +93,50 @@ TEST(ProcessorFaults, FaultBeforeTheStatementsEndsTheRunFromTheHandler) {
 
   EXPECT_EQ(result.exit_status, 207);
   expect_message(result, 207, true);
+}
+
+// One process over many directories, each committing the fault that its name names: each
+// fault ends its own directory's run with its number, as the first fault of a process
+// would. A stack overflow spends the stack's guard page; the next directory's overflow
+// must still be one, at the same instruction.
+TEST(ProcessorFaults, EachDirectoryOfOneRunTakesItsOwnFault) {
+  struct DirectoryFault {
+    const char* fault;
+    int number;  // 0: the directory's run ends normally
+  };
+  constexpr DirectoryFault DIRECTORIES[] = {
+      {"stack-overflow", 202}, {"stack-overflow", 202},     {"access-violation", 216},
+      {"stack-overflow", 202}, {"float-inexact-result", 0}, {"stack-overflow", 202},
+  };
+  const test_support::ScratchDir dir;
+  RunOptions options;
+  options.arguments = {"--dirs"};
+  for (std::size_t i = 0; i < std::size(DIRECTORIES); ++i) {
+    const std::string operand = std::to_string(i) + "/" + DIRECTORIES[i].fault;
+    std::filesystem::create_directories(dir.file(operand));
+    options.arguments.push_back(operand);
+  }
+  const RunResult result = test_support::run_binary(COMMIT_FAULT_BINARY, dir.path(), options);
+
+  EXPECT_FALSE(result.hung);
+  EXPECT_EQ(result.exit_status, 202);
+  EXPECT_EQ(result.standard_error, "");
+  std::string rest = result.standard_output;
+  std::uint64_t overflow_location = 0;
+  for (std::size_t i = 0; i < std::size(DIRECTORIES); ++i) {
+    if (DIRECTORIES[i].number == 0) continue;
+    const std::string prefix = options.arguments[i + 1] + ": ";
+    const std::size_t end = rest.find("\r\n");
+    ASSERT_EQ(rest.rfind(prefix, 0), 0u) << '"' << rest << '"';
+    ASSERT_NE(end, std::string::npos);
+    const std::uint64_t location = expect_message_line(
+        rest.substr(prefix.size(), end + 2 - prefix.size()), DIRECTORIES[i].number, true);
+    rest.erase(0, end + 2);
+    if (DIRECTORIES[i].number != 202) continue;
+    if (overflow_location == 0) overflow_location = location;
+    EXPECT_EQ(location, overflow_location) << options.arguments[i + 1];
+  }
+  EXPECT_EQ(rest, "");
 }
 
 // Taken off by shut_down's removal, the handler sees nothing more: the system ends the run

@@ -7,6 +7,7 @@
 #include "runtime/error_message.h"
 #include "runtime/finalization.h"
 #include "runtime/io_status.h"
+#include "runtime/processor_faults.h"
 #include "runtime/run_state.h"
 #include "tests/support/fake_os.h"
 #include "textio/text_channel.h"
@@ -166,6 +167,36 @@ TEST_F(ShutDownTest, StepThatEndsTheRunRunsOnlyOnce) {
   EXPECT_EQ(failing_runs, 1);
   EXPECT_EQ(first_runs, 1);
   EXPECT_EQ(as_text(os.standard_files[1].bytes), "Runtime error 103 at 00000040\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A run over many directories: the operand's name stands before the message, CR and LF
+// in it shown as '?', the whole line in one write.
+TEST_F(ShutDownTest, PrefixedMessageGoesOutInOneWrite) {
+  runtime::begin_run(runtime::RunState{.message_prefix = [] {
+    static const std::string name = "runs/a\rb\nc";
+    return runtime::MessagePrefix{reinterpret_cast<const std::uint8_t*>(name.data()),
+                                  static_cast<std::uint32_t>(name.size())};
+  }});
+  EXPECT_EQ(exit_status_of([] { runtime::terminate_with_run_error(106, 0x1A2B); }), 106u);
+  EXPECT_EQ(as_text(os.standard_files[1].bytes), "runs/a?b?c: Runtime error 106 at 00001A2B\r\n");
+  EXPECT_EQ(os.calls_of(test_support::CallKind::write).size(), 1u);
+}
+
+// Once a run has begun to end, a fault or a control-C that reaches the handler starts no
+// second ending: the receiver returns, and nothing more is written.
+TEST_F(ShutDownTest, RunThatHasBegunToEndStartsNoSecondEnding) {
+  runtime::begin_ending();
+  int instruction = 0;
+  runtime::handle_processor_fault(platform::STATUS_ACCESS_VIOLATION, &instruction);
+  runtime::handle_processor_fault(platform::STATUS_CONTROL_C_EXIT, &instruction);
+  EXPECT_TRUE(runtime::control_c_taken());
+  EXPECT_TRUE(os.calls.empty());
+  EXPECT_EQ(runtime::error_location(), 0u);
+  EXPECT_EQ(runtime::exit_code(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Runs a real executable in a scratch directory, as a user would, and captures what it
 // printed and how it ended.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ struct RunOptions {
   // hung: it catches a hang, and measures nothing.
   int hang_seconds = 30;
   bool standard_input_closed = false;  // else /dev/null
+  // The options from here on are Linux's, as the file size limit is. The most descriptors
+  // the child may have open (RLIMIT_NOFILE); negative: no limit set.
+  long descriptor_limit = -1;
+  // A signal sent to the child while it runs: signal_delay after its start, or as soon as
+  // it has written to standard output; 0: none. To the child alone, or to its process
+  // group, every process it started too, as a terminal sends a control-C.
+  int signal = 0;
+  std::chrono::microseconds signal_delay{0};
+  bool signal_at_first_output = false;
+  bool signal_to_group = false;
 };
 
 struct RunResult {
@@ -48,6 +59,9 @@ struct RunResult {
   bool hung = false;     // killed after RunOptions::hang_seconds
   std::string standard_output;
   std::string standard_error;
+  // Linux only: from the start of the child to the end of its output, when its
+  // descriptors closed.
+  std::chrono::microseconds duration{0};
 };
 
 // Runs a program of this build: through the build's emulator where it has one (a build

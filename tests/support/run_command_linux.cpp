@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -69,16 +70,22 @@ std::vector<std::string> split_words(const std::string& text) {
   return words;
 }
 
-[[noreturn]] void exec_child(const std::vector<std::string>& command, const std::string& directory,
+// The signals whose disposition a child inherits when its parent ignores them, as a test
+// runner started in the background may: the program gets each with its default action.
+constexpr int INHERITED_SIGNALS[] = {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+[[noreturn]] void exec_child(char* const* argv, const std::string& directory,
                              const RunOptions& options, int out_fd, int err_fd) {
   setpgid(0, 0);  // its own process group, so that a hung run is killed whole
   if (chdir(directory.c_str()) != 0) _exit(126);
   // As from a shell: default dispositions and no blocked signal, whatever the test runner's.
-  signal(SIGPIPE, SIG_DFL);
-  signal(SIGXFSZ, SIG_DFL);
+  for (const int inherited : INHERITED_SIGNALS) signal(inherited, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  // A signal that dumps core leaves no core file in the test's directories.
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
   if (options.file_size_limit >= 0) {
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};
@@ -104,12 +111,12 @@ std::vector<std::string> split_words(const std::string& text) {
   }
   dup2(err_fd, 2);
   close_descriptors_above_standard();
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  for (const std::string& argument : options.arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
+  if (options.descriptor_limit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.descriptor_limit),
+                       static_cast<rlim_t>(options.descriptor_limit)};
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  execvp(argv[0], argv);
   _exit(127);
 }
 
@@ -117,13 +124,22 @@ std::vector<std::string> split_words(const std::string& text) {
 
 RunResult run_command(const std::vector<std::string>& command, const std::string& directory,
                       const RunOptions& options) {
+  // Made before the fork: a child of a test that runs programs from several threads at
+  // once allocates nothing.
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  for (const std::string& argument : options.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
   const pid_t child = fork();
-  if (child == 0) exec_child(command, directory, options, out_pipe[1], err_pipe[1]);
+  if (child == 0) exec_child(argv.data(), directory, options, out_pipe[1], err_pipe[1]);
   setpgid(child, child);  // as the child does, whichever runs first
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
@@ -131,24 +147,35 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
   RunResult result;
   pollfd pending[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   std::string* into[2] = {&result.standard_output, &result.standard_error};
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(options.hang_seconds);
+  const Clock::time_point deadline = start + std::chrono::seconds(options.hang_seconds);
+  bool signal_due = options.signal != 0;
+  const Clock::time_point signal_time =
+      options.signal_at_first_output ? Clock::time_point::max() : start + options.signal_delay;
+  const auto send_signal = [&] {
+    kill(options.signal_to_group ? -child : child, options.signal);
+    signal_due = false;
+  };
   int open_count = 2;
   while (open_count > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
       result.hung = true;
       kill(-child, SIGKILL);
       break;
     }
-    if (poll(pending, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    if (signal_due && now >= signal_time) send_signal();
+    const Clock::time_point wake = signal_due ? std::min(deadline, signal_time) : deadline;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now);
+    const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
+                           static_cast<long>(left.count() % 1000000000)};
+    if (ppoll(pending, 2, &timeout, nullptr) < 0 && errno != EINTR) break;
     for (int i = 0; i < 2; ++i) {
       if (pending[i].fd < 0 || pending[i].revents == 0) continue;
       char chunk[4096];
       const ssize_t n = ::read(pending[i].fd, chunk, sizeof chunk);
       if (n > 0) {
         into[i]->append(chunk, static_cast<std::size_t>(n));
+        if (i == 0 && signal_due && options.signal_at_first_output) send_signal();
       } else {
         ::close(pending[i].fd);
         pending[i].fd = -1;
@@ -156,6 +183,7 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
       }
     }
   }
+  result.duration = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
   for (const pollfd& fd : pending) {
     if (fd.fd >= 0) ::close(fd.fd);
   }
@@ -163,7 +191,7 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
   if (!result.hung) {
     // Every descriptor is closed, but a hung child could still be running.
     while (waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
+      if (Clock::now() > deadline) {
         result.hung = true;
         kill(-child, SIGKILL);
         break;

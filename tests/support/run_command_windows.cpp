@@ -94,7 +94,23 @@ DWORD WINAPI drain(void* argument) {
   return 0;
 }
 
-std::string quoted(const std::string& word) { return '"' + word + '"'; }
+// A word in quotes as a program's split of its command line gives it back: each quote in
+// it and the backslashes before a quote, the closing one included, escaped.
+std::string quoted(const std::string& word) {
+  std::string text = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    text.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    text += c;
+  }
+  text.append(2 * backslashes, '\\');
+  return text + '"';
+}
 
 }  // namespace
 

@@ -52,6 +52,16 @@ candidates() {
     $1 == "Candidate:" { print name, $2 }'
 }
 
+# A setting of the Windows build's Wine (wine-settings): wine_setting NAME.
+wine_setting() { sed -n "s/^$1=//p" "$machine_dir/wine-settings"; }
+
+# The key of a Wine prefix made for the build's user and overrides, as cmake/Wine.cmake
+# names it to wine-prefix: the hash of "PE32 USER_ID OVERRIDES", hashed again.
+wine_prefix_key() {
+  printf 'PE32 %s %s' "$(wine_setting wine_user_id)" "$(wine_setting wine_overrides)" |
+    sha256sum | cut -d' ' -f1 | tr -d '\n' | short_hash
+}
+
 # A short hash of the text on standard input: the name of a cache entry.
 short_hash() { sha256sum | cut -c1-16; }
 
