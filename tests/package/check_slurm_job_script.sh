@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 #
-# usage: check_slurm_job_script.sh JOB_SCRIPT SCRATCH
+# usage: check_slurm_job_script.sh JOB_SCRIPT SCRATCH [PROGRAM]
 #
 # The job script of a Slurm array task, run as a task would run it, without Slurm, with
 # stand-ins for triangle_area that end in each way a run can end. A task must end with 0
@@ -9,6 +9,8 @@
 # its directories gave; otherwise it must end with another status, leave the record of
 # its last run that ended as it was, no end marker, and none of its run's partial lines.
 # Each task must take its own slice of the list, names with blanks and line ends whole.
+# With PROGRAM, the program itself too: a task whose run a control-C stops in mid-run
+# (its status 217) does not end with 0.
 set -eu
 
 fail() {
@@ -102,5 +104,35 @@ rm "$scratch/task/operands.txt"
 rm "$scratch/task/dirs.list"
 [ "$(run_task "$scratch/task" 0 3 'exit 0')" -ne 0 ] && [ ! -e "$scratch/task/ended/0" ] ||
   fail "a task without dirs.list ended with 0"
-echo "the job script ends a task with 0 exactly when its run went to its end"
+
+# The program's own run, stopped by a control-C while it waits to read the input.txt of
+# its second directory, a FIFO: it ends with 217 and writes that directory's line.
+if [ -n "${3:-}" ]; then
+  new_folder
+  mkdir -p "$scratch/real/bin" "$scratch/task/runs/a" "$scratch/task/runs/b c"
+  ln -s "$3" "$scratch/real/bin/triangle_area"
+  printf '0\r\n3\r\n0\r\n4\r\n0\r\n0\r\n' > "$scratch/task/runs/a/input.txt"
+  mkfifo "$scratch/task/runs/b c/input.txt"
+  (cd "$scratch/task" && exec env SLURM_ARRAY_TASK_ID=0 SLURM_JOB_ID=100 SLURMD_NODENAME=n7 \
+    PATH="$scratch/real/bin:$PATH" bash "$job_script" 3) 2> "$scratch/task/stderr" &
+  task=$!
+  program=""
+  tries=0
+  while [ -z "$program" ] && [ "$tries" -lt 500 ]; do
+    program=$(ps -o pid=,comm= --ppid "$task" | awk '$2 == "triangle_area" { print $1 }')
+    [ -n "$program" ] && [ -e "$scratch/task/runs/a/output.txt" ] || { program=""; sleep 0.02; }
+    tries=$((tries + 1))
+  done
+  [ -n "$program" ] || fail "the program's run did not reach its second directory"
+  sleep 0.2
+  kill -INT "$program"
+  status=0
+  wait "$task" || status=$?
+  [ "$status" -eq 217 ] || fail "a task whose run was stopped by a control-C ended with $status"
+  [ ! -e "$scratch/task/ended/0" ] && [ ! -e "$scratch/task/failures/0.txt" ] &&
+    [ -z "$(find "$scratch/task/failures" -name '0.txt.*')" ] ||
+    fail "a task whose run was stopped by a control-C left an end marker or a record"
+  real_note="; and so with the program stopped by a control-C"
+fi
+echo "the job script ends a task with 0 exactly when its run went to its end${real_note:-}"
 rm -rf "$scratch"
