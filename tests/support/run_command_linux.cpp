@@ -1,7 +1,5 @@
 // The system's side of running a program on Linux: a child process, forked and exec'd
 // with its standard descriptors chosen by the test, read through pipes until it ends.
-#include "tests/support/run_command.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/run_command.h"
 
 namespace test_support {
 
@@ -120,6 +120,31 @@ constexpr int INHERITED_SIGNALS[] = {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTERM,
   _exit(127);
 }
 
+// What a hung child was doing, from /proc, for the report of the hang: its state, the
+// kernel's wait channel, the call it is in and its processor time in ticks.
+std::string where_it_stood(pid_t child) {
+  const std::string base = "/proc/" + std::to_string(child) + "/";
+  const auto first_line = [&](const char* name) {
+    std::ifstream in(base + name);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  };
+  std::string state;
+  std::ifstream status(base + "status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("State:", 0) == 0 || line.rfind("Sig", 0) == 0) state += line + "; ";
+  }
+  std::istringstream stat(first_line("stat"));
+  std::string field;
+  std::vector<std::string> fields;
+  while (stat >> field) fields.push_back(field);
+  const std::string ticks =
+      fields.size() > 14 ? "utime " + fields[13] + " stime " + fields[14] : "no stat";
+  return "[hung child " + std::to_string(child) + ": " + state + "wchan " + first_line("wchan") +
+         "; syscall " + first_line("syscall") + "; " + ticks + "]";
+}
+
 }  // namespace
 
 RunResult run_command(const std::vector<std::string>& command, const std::string& directory,
@@ -160,6 +185,7 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
     const Clock::time_point now = Clock::now();
     if (now >= deadline) {
       result.hung = true;
+      result.standard_error += where_it_stood(child);
       kill(-child, SIGKILL);
       break;
     }
@@ -193,6 +219,7 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
     while (waitpid(child, &status, WNOHANG) == 0) {
       if (Clock::now() > deadline) {
         result.hung = true;
+        result.standard_error += where_it_stood(child);
         kill(-child, SIGKILL);
         break;
       }
