@@ -58,6 +58,7 @@ block machines '--sshloginfile machines.txt' '--resume' '--eta'
 block progress 'pv -0 -l -s'
 block eta '--eta'
 block unfinished 'runs.log' '--sshloginfile'
+block resume 'comm -z'
 
 # Each form in a copy of its own, as "FORM/runs", run from FORM as the document runs it.
 for form in single dirs plain sequential several machines progress eta; do
@@ -118,6 +119,56 @@ else
   watched=""
 fi
 
+# Many directories a process, stopped in mid-run by a control-C to the whole command as a
+# terminal gives it, then resumed with the document's commands, in a tree with no
+# output.txt before the first run, as the document asks: every directory then holds what
+# a single run leaves in such a tree, and the record, each line once, is the single runs'.
+# The run is held in mid-run by a FIFO in place of one input.txt, about halfway along the
+# order in which find lists them, which the control-C finds it waiting on; the input is
+# put back before the resumption.
+mkdir "$scratch/stopped"
+cp -R "$scratch/runs" "$scratch/stopped/runs"
+find "$scratch/stopped/runs" -name output.txt -delete
+held=$(cd "$scratch/stopped" && find runs -name input.txt -type f -size +0 -printf '%h\n' |
+  sed -n "$((count / 2))p")
+rm "$scratch/stopped/$held/input.txt"
+mkfifo "$scratch/stopped/$held/input.txt"
+(cd "$scratch/stopped" && exec setsid sh "$scratch/dirs.sh") > "$scratch/stopped.out" 2>&1 &
+stopped=$!
+# Held once the count of outputs stays put for a while, past a fifth of them.
+written=-1
+waited=0
+while :; do
+  now=$(find "$scratch/stopped/runs" -name output.txt | wc -l)
+  [ "$now" -lt $((count / 5)) ] || [ "$now" -ne "$written" ] || break
+  [ "$waited" -lt 300 ] || fail "the run held by the FIFO in $held never came to wait on it"
+  written=$now
+  sleep 0.2
+  waited=$((waited + 1))
+done
+env kill -INT -- "-$stopped"  # the external kill, which takes a process group
+wait "$stopped" || true
+grep -q "^$held: Runtime error 217 at " "$scratch/stopped/failures.txt" ||
+  fail "the run stopped by a control-C at $held wrote no line of 217: $(cat "$scratch/stopped/failures.txt")"
+left=$(find "$scratch/stopped/runs" -name output.txt | wc -l)
+rm "$scratch/stopped/$held/input.txt"
+cp "$scratch/$held/input.txt" "$scratch/stopped/$held/input.txt"
+(cd "$scratch/stopped" && sh "$scratch/resume.sh") > "$scratch/resume.out" ||
+  fail "the resume block ended with status $?"
+as_statuses "$scratch/resume.out" > "$scratch/stopped-failures"
+cmp -s "$scratch/expected-failures" "$scratch/stopped-failures" ||
+  fail "failures of the stopped and resumed runs differ from the single runs':" \
+    "$(diff "$scratch/expected-failures" "$scratch/stopped-failures")"
+[ "$(grep -c . "$scratch/resume.out")" -eq "$(grep -c . "$scratch/expected-failures")" ] ||
+  fail "the resumed record holds lines that are no failed directory's, or one twice: $(cat "$scratch/resume.out")"
+mkdir "$scratch/fresh"
+cp -R "$scratch/single/runs" "$scratch/fresh/runs"
+grep -rlx "previous$(printf '\r')" --include=output.txt "$scratch/fresh/runs" | tr '\n' '\0' |
+  xargs -0 rm -f
+diff -r --no-dereference "$scratch/fresh/runs" "$scratch/stopped/runs" > "$scratch/differences" ||
+  fail "the stopped and resumed runs left other files than single runs: $(cat "$scratch/differences")"
+resumed_note="; stopped at $held with $left outputs written, then resumed"
+
 run plain
 
 run sequential
@@ -176,5 +227,5 @@ for form in $compared; do
     fail "the $form runs left other files than the single runs: $(cat "$scratch/differences")"
 done
 
-echo "$count directories: $(wc -l < "$scratch/expected-failures") failed runs, the same in every form${machines_note:-}${progress_note:-}"
+echo "$count directories: $(wc -l < "$scratch/expected-failures") failed runs, the same in every form${resumed_note:-}${machines_note:-}${progress_note:-}"
 rm -rf "$scratch"
