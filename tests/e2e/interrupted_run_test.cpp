@@ -106,7 +106,8 @@ void lay_out(const fs::path& dir, const DirectoryCase& c) {
   if (c.layout == Layout::input || c.layout == Layout::output_is_directory) {
     ScratchDir::write_file((dir / "input.txt").string(), c.input);
   }
-  if (c.layout == Layout::input) ScratchDir::write_file((dir / "output.txt").string(), PREVIOUS_OUTPUT);
+  if (c.layout == Layout::input)
+    ScratchDir::write_file((dir / "output.txt").string(), PREVIOUS_OUTPUT);
   if (c.layout == Layout::input_is_directory) fs::create_directory(dir / "input.txt");
   if (c.layout == Layout::output_is_directory) fs::create_directory(dir / "output.txt");
 }
@@ -136,14 +137,16 @@ SingleResult run_alone(const DirectoryCase& c) {
   SingleResult result;
   result.before = output_of(dir);
   if (enterable(c.layout)) {
-    const RunResult run = test_support::run_binary(test_support::triangle_area_path(), dir.string());
+    const RunResult run =
+        test_support::run_binary(test_support::triangle_area_path(), dir.string());
     result.message = run.standard_output;
     result.status = run.exit_status;
   } else {
     // An operand that cannot be entered has no run of its own: its message is the one
     // that a run over it alone gives.
-    const RunResult run = test_support::run_binary(test_support::triangle_area_path(), root.path(),
-                                                   {test_support::StandardOutput::captured, {"--dirs", "d"}});
+    const RunResult run =
+        test_support::run_binary(test_support::triangle_area_path(), root.path(),
+                                 {test_support::StandardOutput::captured, {"--dirs", "d"}});
     result.message = run.standard_output.rfind("d: ", 0) == 0 ? run.standard_output.substr(3) : "";
     result.status = run.exit_status;
   }
@@ -238,9 +241,12 @@ class FaultLog {
 std::string printable(const std::string& bytes) {
   std::string text = "\"";
   for (const char c : bytes) {
-    if (c == '\r') text += "\\r";
-    else if (c == '\n') text += "\\n";
-    else text += c;
+    if (c == '\r')
+      text += "\\r";
+    else if (c == '\n')
+      text += "\\n";
+    else
+      text += c;
   }
   return text + "\"";
 }
@@ -248,16 +254,31 @@ std::string printable(const std::string& bytes) {
 std::string describe(const RunResult& run) {
   std::ostringstream text;
   if (run.hung) text << "hung, ";
-  if (run.signal != 0) text << "killed by signal " << run.signal;
-  else text << "exit " << run.exit_status;
+  if (run.signal != 0)
+    text << "killed by signal " << run.signal;
+  else
+    text << "exit " << run.exit_status;
   text << ", standard output " << printable(run.standard_output);
   if (!run.standard_error.empty()) text << ", standard error " << printable(run.standard_error);
   return text.str();
 }
 
+// qemu-user (7.2, Debian's) has been seen to hang in its own start when a SIGINT reaches it
+// there, before it runs any of the program: its process waits on a futex with every signal
+// blocked and no processor time counted, as the report of a hung run shows it (about once
+// in 5,000 single runs under qemu-aarch64; never in 30,000 runs of the shipped program on
+// this processor). Such a run says nothing of the program; it is counted apart, and only
+// where an emulator runs the programs.
+bool emulator_hung_in_its_start(const RunResult& run) {
+  return run.hung && !test_support::emulator_command().empty() && run.standard_output.empty() &&
+         run.standard_error.find("wchan futex") != std::string::npos &&
+         run.standard_error.find("utime 0 stime 0]") != std::string::npos;
+}
+
 // An emulator may report a signal that ended its program on its own standard error.
 bool standard_error_allowed(const RunResult& run) {
-  return run.standard_error.empty() || (run.signal != 0 && !test_support::emulator_command().empty());
+  return run.standard_error.empty() ||
+         (run.signal != 0 && !test_support::emulator_command().empty());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -270,8 +291,9 @@ struct SingleInput {
 };
 
 // How an interrupted single run ended, or why it ended in no way it may.
-enum class Ending { killed, control_c, own, fault };
-const char* const ENDING_NAMES[] = {"killed by SIGINT", "217", "its own"};
+enum class Ending { killed, control_c, own, emulator_hung, fault };
+const char* const ENDING_NAMES[] = {"killed by SIGINT", "217", "its own", "emulator hung"};
+constexpr int ENDING_COUNT = 4;
 
 Ending ending_of(const RunResult& run, const SingleInput& input, const std::string& output,
                  std::string& fault) {
@@ -279,6 +301,7 @@ Ending ending_of(const RunResult& run, const SingleInput& input, const std::stri
     fault = why + ": " + describe(run) + ", output.txt " + printable(output);
     return Ending::fault;
   };
+  if (emulator_hung_in_its_start(run) && output == input.alone.before) return Ending::emulator_hung;
   if (run.hung) return fails("hung");
   if (!standard_error_allowed(run)) return fails("wrote to standard error");
   if (run.signal == SIGINT) {
@@ -328,26 +351,29 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsASingleRunOnce) {
     const ScratchDir& dir = *dirs[worker];
     dir.write("input.txt", input.directory.input);
     dir.write("output.txt", PREVIOUS_OUTPUT);
-    const RunResult run = test_support::run_binary(test_support::triangle_area_path(), dir.path(), options);
+    const RunResult run =
+        test_support::run_binary(test_support::triangle_area_path(), dir.path(), options);
     output = output_of(dir.path());
     return run;
   };
 
   // The length of each input's run, as long as it is while the others run beside it.
   constexpr int MEASURED = 40;
-  std::vector<std::vector<microseconds>> lengths(inputs.size(), std::vector<microseconds>(MEASURED));
+  std::vector<std::vector<microseconds>> lengths(inputs.size(),
+                                                 std::vector<microseconds>(MEASURED));
   FaultLog faults;
   run_in_parallel(MEASURED * static_cast<int>(inputs.size()), Clock::time_point::max(),
                   [&](int i, int worker) {
-    const std::size_t which = static_cast<std::size_t>(i) % inputs.size();
-    std::string output;
-    const RunResult run = run_once(inputs[which], worker, {}, output);
-    std::string fault;
-    if (ending_of(run, inputs[which], output, fault) != Ending::own) {
-      faults.add(std::string(inputs[which].directory.name) + " not interrupted: " + describe(run));
-    }
-    lengths[which][static_cast<std::size_t>(i) / inputs.size()] = run.duration;
-  });
+                    const std::size_t which = static_cast<std::size_t>(i) % inputs.size();
+                    std::string output;
+                    const RunResult run = run_once(inputs[which], worker, {}, output);
+                    std::string fault;
+                    if (ending_of(run, inputs[which], output, fault) != Ending::own) {
+                      faults.add(std::string(inputs[which].directory.name) +
+                                 " not interrupted: " + describe(run));
+                    }
+                    lengths[which][static_cast<std::size_t>(i) / inputs.size()] = run.duration;
+                  });
   faults.report();
   if (HasFailure()) return;
   for (std::size_t i = 0; i < inputs.size(); ++i) inputs[i].run_length = median(lengths[i]);
@@ -357,9 +383,10 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsASingleRunOnce) {
   std::vector<microseconds> delays;
   std::mt19937_64 random(run_seed);
   for (int i = 0; i < count.count; ++i) {
-    delays.push_back(random_delay(random, inputs[static_cast<std::size_t>(i) % inputs.size()].run_length));
+    delays.push_back(
+        random_delay(random, inputs[static_cast<std::size_t>(i) % inputs.size()].run_length));
   }
-  std::vector<std::array<std::atomic<int>, 3>> endings(inputs.size());
+  std::vector<std::array<std::atomic<int>, ENDING_COUNT>> endings(inputs.size());
   for (auto& counts : endings) {
     for (auto& n : counts) n = 0;
   }
@@ -392,7 +419,8 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsASingleRunOnce) {
     std::printf("  %-15s run %6lld us, delays up to %6lld us:", inputs[i].directory.name,
                 static_cast<long long>(inputs[i].run_length.count()),
                 static_cast<long long>(inputs[i].run_length.count() * 5 / 4));
-    for (int e = 0; e < 3; ++e) std::printf("  %s %d", ENDING_NAMES[e], endings[i][e].load());
+    for (int e = 0; e < ENDING_COUNT; ++e)
+      std::printf("  %s %d", ENDING_NAMES[e], endings[i][e].load());
     std::printf("\n");
   }
   RecordProperty("single_runs", ran);
@@ -414,7 +442,8 @@ std::vector<std::string> dirs_arguments(const std::vector<Operand>& operands) {
 }
 
 void lay_out(const ScratchDir& root, const std::vector<Operand>& operands) {
-  for (const Operand& operand : operands) lay_out(fs::path(root.path()) / operand.name, *operand.directory);
+  for (const Operand& operand : operands)
+    lay_out(fs::path(root.path()) / operand.name, *operand.directory);
 }
 
 std::string record_of(const Operand& operand) {
@@ -446,7 +475,8 @@ DirsOutcome read_dirs_run(const ScratchDir& root, const std::vector<Operand>& op
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < standard_output.size();) {
     const std::size_t end = standard_output.find("\r\n", at);
-    if (end == std::string::npos) return fails("a line without its end: " + printable(standard_output.substr(at)));
+    if (end == std::string::npos)
+      return fails("a line without its end: " + printable(standard_output.substr(at)));
     lines.push_back(standard_output.substr(at, end + 2 - at));
     at = end + 2;
   }
@@ -479,10 +509,12 @@ DirsOutcome read_dirs_run(const ScratchDir& root, const std::vector<Operand>& op
     const Operand& operand = operands[stopped_at];
     const std::string output = output_of(fs::path(root.path()) / operand.name);
     // As a run of its own that is stopped in mid-run leaves it.
-    const bool kept = output == operand.alone->before ||
-                      (operand.directory->succeeds && (output == "" || output == operand.alone->after));
+    const bool kept =
+        output == operand.alone->before ||
+        (operand.directory->succeeds && (output == "" || output == operand.alone->after));
     if (ended_by_control_c(stopped_at)) {
-      if (!kept) return fails(operand.name + " ended with 217, its output.txt " + printable(output));
+      if (!kept)
+        return fails(operand.name + " ended with 217, its output.txt " + printable(output));
       outcome.interrupted = true;
       outcome.stopped = stopped_at;
       ++line;
@@ -580,6 +612,7 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsTheWholeRunOverManyDirectories) {
     }
   };
 
+  std::atomic<int> emulator_hangs{0};
   FaultLog faults;
   const auto trial = [&](int i, int worker, const RunOptions& options, microseconds* length) {
     std::vector<Operand> operands = tree;
@@ -588,21 +621,30 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsTheWholeRunOverManyDirectories) {
     const ScratchDir& root = *roots[static_cast<std::size_t>(worker)];
     RunOptions with_operands = options;
     with_operands.arguments = dirs_arguments(operands);
-    const RunResult run = test_support::run_binary(test_support::triangle_area_path(), root.path(), with_operands);
+    const RunResult run =
+        test_support::run_binary(test_support::triangle_area_path(), root.path(), with_operands);
     if (length != nullptr) *length = run.duration;
     DirsOutcome outcome = read_dirs_run(root, operands, run.standard_output, false);
-    if (outcome.fault.empty()) {
-      if (run.hung) outcome.fault = "hung";
-      else if (!standard_error_allowed(run)) outcome.fault = "wrote to standard error";
+    if (outcome.fault.empty() && emulator_hung_in_its_start(run) && outcome.stopped == 0 &&
+        !outcome.interrupted) {
+      ++emulator_hangs;
+    } else if (outcome.fault.empty()) {
+      if (run.hung)
+        outcome.fault = "hung";
+      else if (!standard_error_allowed(run))
+        outcome.fault = "wrote to standard error";
       else if (run.signal == SIGINT) {
         // Only before the handler is there, when the program has done nothing.
-        if (outcome.stopped != 0 || outcome.interrupted) outcome.fault = "killed by SIGINT after it had begun";
+        if (outcome.stopped != 0 || outcome.interrupted)
+          outcome.fault = "killed by SIGINT after it had begun";
       } else if (run.signal != 0) {
         outcome.fault = "killed by another signal";
       } else if (run.exit_status != CONTROL_C) {
         // Its own status only when the signal came after its last directory, or never.
-        if (!outcome.complete) outcome.fault = "stopped early, not with 217";
-        else if (run.exit_status != outcome.first_status) outcome.fault = "not the first failure's status";
+        if (!outcome.complete)
+          outcome.fault = "stopped early, not with 217";
+        else if (run.exit_status != outcome.first_status)
+          outcome.fault = "not the first failure's status";
       }
     }
     if (!outcome.fault.empty()) {
@@ -644,20 +686,25 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsTheWholeRunOverManyDirectories) {
     options.hang_seconds = 20;
     const DirsOutcome outcome = trial(i, worker, options, nullptr);
     if (!outcome.fault.empty()) return;
-    if (outcome.complete) ++complete;
-    else if (outcome.interrupted) ++in_a_directory;
-    else if (outcome.stopped == 0) ++killed;
-    else ++between;
+    if (outcome.complete)
+      ++complete;
+    else if (outcome.interrupted)
+      ++in_a_directory;
+    else if (outcome.stopped == 0)
+      ++killed;
+    else
+      ++between;
   });
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   faults.report();
   std::printf(
       "%d of %d runs over %d directories in %.1f s, seed %llu; a run %lld us, delays up to "
       "%lld us\n  stopped before any directory %d, with a 217 line %d, without one after a "
-      "directory %d, after all directories %d\n",
+      "directory %d, after all directories %d; the emulator hung in its start %d\n",
       ran, count.count, OPERANDS, seconds, static_cast<unsigned long long>(run_seed),
-      static_cast<long long>(run_length.count()), static_cast<long long>(run_length.count() * 5 / 4),
-      killed.load(), in_a_directory.load(), between.load(), complete.load());
+      static_cast<long long>(run_length.count()),
+      static_cast<long long>(run_length.count() * 5 / 4), killed.load(), in_a_directory.load(),
+      between.load(), complete.load(), emulator_hangs.load());
   RecordProperty("directory_runs", ran);
 }
 
@@ -693,7 +740,8 @@ TEST(InterruptedRun, OtherSignalsEndARunOverManyDirectoriesByTheirDefaultAction)
     options.signal = row.signal;
     options.signal_at_first_output = true;
     options.hang_seconds = 20;
-    const RunResult run = test_support::run_binary(test_support::triangle_area_path(), root.path(), options);
+    const RunResult run =
+        test_support::run_binary(test_support::triangle_area_path(), root.path(), options);
     EXPECT_FALSE(run.hung);
     EXPECT_EQ(run.signal, row.signal) << describe(run).substr(0, 400);
     // Everything it wrote came before the signal: whole lines of the directories as runs
@@ -737,8 +785,10 @@ TEST(InterruptedRun, ControlCToTheProcessGroupStopsXargsAndEveryRun) {
   list_dir.write("operands", list);
 
   RunOptions options;
-  options.arguments = {"-0", "-a", list_dir.file("operands"), "-n", std::to_string(BATCH), "-P", "4"};
-  for (const std::string& word : test_support::emulator_command()) options.arguments.push_back(word);
+  options.arguments = {"-0", "-a", list_dir.file("operands"), "-n", std::to_string(BATCH),
+                       "-P", "4"};
+  for (const std::string& word : test_support::emulator_command())
+    options.arguments.push_back(word);
   options.arguments.insert(options.arguments.end(), {test_support::triangle_area_path(), "--dirs"});
   options.signal = SIGINT;
   options.signal_at_first_output = true;
@@ -762,7 +812,8 @@ TEST(InterruptedRun, ControlCToTheProcessGroupStopsXargsAndEveryRun) {
   for (int b = 0; b < BATCHES; ++b) {
     SCOPED_TRACE("batch " + std::to_string(b));
     const std::vector<Operand>& batch = batches[static_cast<std::size_t>(b)];
-    const DirsOutcome outcome = read_dirs_run(root, batch, batch_output[static_cast<std::size_t>(b)], false);
+    const DirsOutcome outcome =
+        read_dirs_run(root, batch, batch_output[static_cast<std::size_t>(b)], false);
     EXPECT_EQ(outcome.fault, "");
   }
 }
@@ -797,15 +848,18 @@ TEST(InterruptedRun, FailedDirectoriesKeepNoDescriptor) {
   RunOptions options;
   options.arguments = dirs_arguments(operands);
   options.descriptor_limit = 64;
-  const RunResult run = test_support::run_binary(test_support::triangle_area_path(), root.path(), options);
+  const RunResult run =
+      test_support::run_binary(test_support::triangle_area_path(), root.path(), options);
   std::string expected;
   for (const Operand& operand : operands) expected += record_of(operand);
   EXPECT_EQ(run.exit_status, alone[0].status) << describe(run).substr(0, 400);
   char too_many_line[32];
-  std::snprintf(too_many_line, sizeof too_many_line, ": Runtime error %3d at ", TOO_MANY_OPEN_FILES);
+  std::snprintf(too_many_line, sizeof too_many_line, ": Runtime error %3d at ",
+                TOO_MANY_OPEN_FILES);
   const std::size_t too_many = run.standard_output.find(too_many_line);
   EXPECT_EQ(too_many, std::string::npos)
-      << "too many open files: " << run.standard_output.substr(run.standard_output.rfind('\n', too_many) + 1, 60);
+      << "too many open files: "
+      << run.standard_output.substr(run.standard_output.rfind('\n', too_many) + 1, 60);
   EXPECT_TRUE(run.standard_output == expected) << "the lines differ from the single runs'";
   EXPECT_EQ(output_of(fs::path(root.path()) / "last"), e2e::EXAMPLE_OUTPUT);
 }
@@ -857,8 +911,9 @@ TEST(InterruptedRun, NamesLongerThanTheMessageLineAreWrittenWhole) {
     add(long_name(length), too_long_message);
     add("short", alone.message);
   }
-  const RunResult run = test_support::run_binary(test_support::triangle_area_path(), root.path(),
-                                                 {test_support::StandardOutput::captured, arguments});
+  const RunResult run =
+      test_support::run_binary(test_support::triangle_area_path(), root.path(),
+                               {test_support::StandardOutput::captured, arguments});
   EXPECT_EQ(run.exit_status, 106);
   EXPECT_EQ(run.standard_error, "");
   ASSERT_EQ(run.standard_output.size(), expected.size());
