@@ -8,28 +8,13 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/command_line_quoting.h"
+
 namespace {
 
 int fail(const char* what) {
   std::fprintf(stderr, "send_control_c: %s: error %lu\n", what, GetLastError());
   return 100;
-}
-
-// A word in quotes as a program's split of its command line gives it back.
-std::string quoted(const std::string& word) {
-  std::string text = "\"";
-  std::size_t backslashes = 0;
-  for (const char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    text.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    text += c;
-  }
-  text.append(2 * backslashes, '\\');
-  return text + '"';
 }
 
 }  // namespace
@@ -46,7 +31,8 @@ int main(int argc, char** argv) {
   SetStdHandle(STD_ERROR_HANDLE, error);
 
   std::string line;
-  for (int i = 2; i < argc; ++i) line += (line.empty() ? "" : " ") + quoted(argv[i]);
+  for (int i = 2; i < argc; ++i)
+    line += (line.empty() ? "" : " ") + test_support::quoted_argument(argv[i]);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/command_line_quoting.h"
 #include "tests/support/run_command.h"
 
 namespace test_support {
@@ -94,24 +95,6 @@ DWORD WINAPI drain(void* argument) {
   return 0;
 }
 
-// A word in quotes as a program's split of its command line gives it back: each quote in
-// it and the backslashes before a quote, the closing one included, escaped.
-std::string quoted(const std::string& word) {
-  std::string text = "\"";
-  std::size_t backslashes = 0;
-  for (const char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    text.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    text += c;
-  }
-  text.append(2 * backslashes, '\\');
-  return text + '"';
-}
-
 }  // namespace
 
 RunResult run_command(const std::vector<std::string>& command, const std::string& directory,
@@ -139,8 +122,10 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
       options.standard_output == StandardOutput::captured ? out_write.get() : output.get();
 
   std::string line;
-  for (const std::string& word : command) line += (line.empty() ? "" : " ") + quoted(word);
-  for (const std::string& argument : options.arguments) line += " " + quoted(argument);
+  for (const std::string& word : command)
+    line += (line.empty() ? "" : " ") + test_support::quoted_argument(word);
+  for (const std::string& argument : options.arguments)
+    line += " " + test_support::quoted_argument(argument);
 
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
