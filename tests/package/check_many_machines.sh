@@ -29,13 +29,6 @@ fail() {
 now() { date +%s.%N; }
 seconds_since() { awk -v from="$1" -v to="$(now)" 'BEGIN { printf "%.1f", to - from }'; }
 
-# The record that the document's command keeps, made from the single runs' results
-# ("STATUS<TAB>DIRECTORY<TAB>MESSAGE" lines): "DIRECTORY: MESSAGE" for each failure, the
-# message with its CR.
-record_of_single_runs() {
-  awk -F '\t' '{ print $2 ": " $3 }' "$1"
-}
-
 # check_outcome RUN: RUN/runs and RUN/failures.txt against the single runs. The lost
 # client's record may hold a line twice, as the document says, and is taken once.
 check_outcome() {
@@ -219,13 +212,8 @@ block unfinished 'runs.log' '--sshloginfile'
 started=$(date +%s)
 mkdir "$scratch/single"
 cp -R "$scratch/runs" "$scratch/single/runs"
-(cd "$scratch/single" && tr '\n' '\0' < "$scratch/directories" |
-  xargs -0 -n 100 -P "$(nproc)" sh -c '
-    for dir; do
-      status=0
-      message=$(cd "$dir" && exec "$0") || status=$?
-      [ "$status" -eq 0 ] || printf "%s\t%s\t%s\n" "$status" "$dir" "$message"
-    done' "$scratch/program/triangle_area") > "$scratch/single-results"
+(cd "$scratch/single" && run_singly "$scratch/directories" "$scratch/program/triangle_area") \
+  > "$scratch/single-results"
 record_of_single_runs "$scratch/single-results" | sort > "$scratch/expected-record"
 echo "single runs: $count directories in $(($(date +%s) - started)) s"
 for status in 2 106 207; do

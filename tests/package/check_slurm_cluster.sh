@@ -367,19 +367,13 @@ cmp -s "$job_script" "$scratch/shown.sbatch" ||
 (cd "$scratch" && find runs -name input.txt -printf '%h\n' | sort) > "$scratch/directories"
 [ "$(wc -l < "$scratch/directories")" -eq "$count" ] || fail "the tree holds no $count directories"
 
-# The single runs, one process a directory, in a copy: for each failure its directory
-# and its message (with its CR), as the record holds it, "DIRECTORY: MESSAGE".
+# The single runs, one process a directory, in a copy, and the record that they give.
 started=$(date +%s)
 mkdir "$scratch/single"
 cp -R "$scratch/runs" "$scratch/single/runs"
-(cd "$scratch/single" && tr '\n' '\0' < "$scratch/directories" |
-  xargs -0 -n 100 -P "$(nproc)" sh -c '
-    for dir; do
-      status=0
-      message=$(cd "$dir" && exec "$0") || status=$?
-      [ "$status" -eq 0 ] || printf "%s\t%s: %s\n" "$status" "$dir" "$message"
-    done' "$scratch/program/triangle_area") > "$scratch/single-results"
-cut -f 2- "$scratch/single-results" | sort > "$scratch/expected-record"
+(cd "$scratch/single" && run_singly "$scratch/directories" "$scratch/program/triangle_area") \
+  > "$scratch/single-results"
+record_of_single_runs "$scratch/single-results" | sort > "$scratch/expected-record"
 echo "single runs: $count directories in $(($(date +%s) - started)) s"
 for status in 2 5 106 207; do
   grep -q "^$status	" "$scratch/single-results" || fail "no single run ended with $status"

@@ -56,3 +56,25 @@ generate_inputs() {
       if (folders != "") system("for input in" folders "; do mkdir \"$input\"; done")
     }'
 }
+
+#   run_singly DIRECTORIES PROGRAM
+#       runs PROGRAM once in each directory that the file DIRECTORIES lists, one a line,
+#       relative to the current folder, as many at once as there are processors; for each
+#       failure a line "STATUS<TAB>DIRECTORY<TAB>MESSAGE" (the message with its CR).
+#   record_of_single_runs RESULTS
+#       the record that many directories a process keep of those failures, a line
+#       "DIRECTORY: MESSAGE" each.
+
+run_singly() {
+  tr '\n' '\0' < "$1" |
+    xargs -0 -n 100 -P "$(nproc)" sh -c '
+      for dir; do
+        status=0
+        message=$(cd "$dir" && exec "$0") || status=$?
+        [ "$status" -eq 0 ] || printf "%s\t%s\t%s\n" "$status" "$dir" "$message"
+      done' "$2"
+}
+
+record_of_single_runs() {
+  awk -F '\t' '{ print $2 ": " $3 }' "$1"
+}
