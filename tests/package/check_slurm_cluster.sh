@@ -264,7 +264,7 @@ on_client() {
   scancel "$first"
   wait_for_array cancelled
   # The tasks cut off while they waited left their markers.
-  rm "$scratch/pause" "$scratch"/paused/*
+  rm -f "$scratch/pause" "$scratch"/paused/*
   ended=$(ended_count cancelled)
   [ "$ended" -lt "$tasks" ] || fail "cancelled: all $tasks tasks had ended before the array was cancelled"
   in_run cancelled missing rerun

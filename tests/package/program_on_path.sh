@@ -9,8 +9,9 @@
 #       else a script that runs the words. DIR must exist.
 #   pausing_program DIR PROGRAM SCRATCH
 #       DIR/triangle_area runs PROGRAM, except that while the file SCRATCH/pause exists a
-#       run over two or more directories runs the first half of them, then waits a second
-#       with a file in SCRATCH/paused that names the host it runs on, then runs the rest:
+#       run over two or more directories runs the first half of them, then waits three
+#       seconds with a file in SCRATCH/paused that names the host it runs on (long enough
+#       for a check on a busy 2-core machine to act while it is there), then runs the rest:
 #       a host lost while such a file names it is lost between two directories of a run.
 #       Its status is that of the first half where that is not 0, else the second's. The
 #       host is the Slurm node (SLURMD_NODENAME) or the address that an ssh session
@@ -64,7 +65,7 @@ run_operands 1 $(($# / 2)) "$@" || first=$?
 host=${SLURMD_NODENAME:-$(echo "${SSH_CONNECTION:-}" | cut -d ' ' -f 3)}
 marker="$scratch/paused/$host.$$"
 : > "$marker"
-sleep 1
+sleep 3
 rm -f "$marker"
 run_operands $(($# / 2 + 1)) $# "$@" || second=$?
 [ "$first" -ne 0 ] && exit "$first"
