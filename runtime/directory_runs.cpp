@@ -34,10 +34,12 @@ MessagePrefix operand_prefix() {
   return {name.bytes, name.length};
 }
 
-// A control-C stops the loop: no later operand is entered.
-[[noreturn]] void end_interrupted_run() {
+// The end of the loop, once no operand is left or a control-C came: no later operand is
+// entered, and the status is then 217, whatever failed before; else the first failure's.
+[[noreturn]] void end_directory_runs() {
   begin_ending();
-  end_process(map_fault_to_run_error(platform::STATUS_CONTROL_C_EXIT));
+  end_process(control_c_taken() ? map_fault_to_run_error(platform::STATUS_CONTROL_C_EXIT)
+                                : first_failure_status);
 }
 
 // A directory's run starts as a process starts: the fault signals that the run before
@@ -47,7 +49,7 @@ void begin_directory_run() {
   reset_fault_handling();
   reset_fpu();
   begin_run(RunState{.continuation = &loop_frame, .message_prefix = operand_prefix});
-  if (control_c_taken()) end_interrupted_run();
+  if (control_c_taken()) end_directory_runs();
 }
 
 // An operand that cannot be entered ends its run with the system's number, located here,
@@ -71,7 +73,6 @@ void end_directory_run() {
   const std::uint32_t status = run_state().end_status;
   if (status != 0) release_directory_channels();
   if (first_failure_status == 0) first_failure_status = status;
-  if (control_c_taken()) end_interrupted_run();
 }
 
 }  // namespace
@@ -83,13 +84,12 @@ void run_in_each_directory(LayerStartUp start_layers, DirectoryStatements statem
   // No directory's run is in progress until the first begins: a control-C is only noted.
   begin_ending();
   start_up(start_layers);
-  if (control_c_taken()) end_interrupted_run();
-  if (!platform::next_directory_operand()) end_process(0);
+  if (!platform::next_directory_operand()) end_directory_runs();
   platform::keep_start_directory();
   // Each directory's run ends by coming back here, and the loop goes on with the next.
   if (KEEP_FRAME(loop_frame) != 0) {
     end_directory_run();
-    if (!platform::next_directory_operand()) end_process(first_failure_status);
+    if (!platform::next_directory_operand()) end_directory_runs();
   }
   run_directory();
 }

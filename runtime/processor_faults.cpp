@@ -23,10 +23,6 @@ namespace {
 // The process's, not the run's: a control-C stops a run over many directories as a whole.
 volatile bool control_c_seen = false;
 
-bool run_has_begun_to_end() {
-  return static_cast<volatile const RunStage&>(run_state().stage) == RunStage::ended;
-}
-
 }  // namespace
 
 void handle_processor_fault(platform::FaultCode code, const void* instruction) {

@@ -35,6 +35,10 @@ void begin_ending() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
+bool run_has_begun_to_end() {
+  return static_cast<volatile const RunStage&>(current_run.stage) == RunStage::ended;
+}
+
 void reset_run_state() {
   current_run = RunState{};
   run_fpu_control = DEFAULT_FPU_CONTROL;

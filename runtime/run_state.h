@@ -62,6 +62,8 @@ void begin_run(const RunState& initial);
 
 // Marks the run as having begun to end: from here on the fault handler starts no ending.
 void begin_ending();
+// Whether it has, as the fault handler reads it.
+bool run_has_begun_to_end();
 
 // Puts the state back as a process starts with it, and the control word back to
 // DEFAULT_FPU_CONTROL. Only for tests and fuzz targets that simulate several runs in one
