@@ -204,21 +204,8 @@ block machines '--sshloginfile machines.txt' '--resume' '--eta'
 block resume '--resume'
 block unfinished 'runs.log' '--sshloginfile'
 
-(cd "$scratch" && find runs -name input.txt -printf '%h\n' | sort) > "$scratch/directories"
-[ "$(wc -l < "$scratch/directories")" -eq "$count" ] || fail "the tree holds no $count directories"
-
-# The single runs, one process a directory, in a copy: for each failure its status, its
-# directory and its message (with its CR), as "STATUS<TAB>DIRECTORY<TAB>MESSAGE" lines.
-started=$(date +%s)
-mkdir "$scratch/single"
-cp -R "$scratch/runs" "$scratch/single/runs"
-(cd "$scratch/single" && run_singly "$scratch/directories" "$scratch/program/triangle_area") \
-  > "$scratch/single-results"
-record_of_single_runs "$scratch/single-results" | sort > "$scratch/expected-record"
-echo "single runs: $count directories in $(($(date +%s) - started)) s"
-for status in 2 106 207; do
-  grep -q "^$status	" "$scratch/single-results" || fail "no single run ended with $status"
-done
+# The single runs, one process a directory, in a copy, and the record that they give.
+expect_single_runs "$scratch" "$count" "$scratch/program/triangle_area" 2 106 207
 
 # The runs on the test hosts; their helper tears them down however the runs end.
 status=0

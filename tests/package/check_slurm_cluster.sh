@@ -364,20 +364,8 @@ awk '/^```bash$/ { inside = 1; next } inside && /^```$/ { exit } inside' "$docum
 cmp -s "$job_script" "$scratch/shown.sbatch" ||
   fail "$document shows another job script than $job_script: $(diff "$job_script" "$scratch/shown.sbatch" | head -20)"
 
-(cd "$scratch" && find runs -name input.txt -printf '%h\n' | sort) > "$scratch/directories"
-[ "$(wc -l < "$scratch/directories")" -eq "$count" ] || fail "the tree holds no $count directories"
-
 # The single runs, one process a directory, in a copy, and the record that they give.
-started=$(date +%s)
-mkdir "$scratch/single"
-cp -R "$scratch/runs" "$scratch/single/runs"
-(cd "$scratch/single" && run_singly "$scratch/directories" "$scratch/program/triangle_area") \
-  > "$scratch/single-results"
-record_of_single_runs "$scratch/single-results" | sort > "$scratch/expected-record"
-echo "single runs: $count directories in $(($(date +%s) - started)) s"
-for status in 2 5 106 207; do
-  grep -q "^$status	" "$scratch/single-results" || fail "no single run ended with $status"
-done
+expect_single_runs "$scratch" "$count" "$scratch/program/triangle_area" 2 5 106 207
 
 # The cluster on the test hosts, which end its daemons however the runs end.
 status=0

@@ -57,24 +57,35 @@ generate_inputs() {
     }'
 }
 
-#   run_singly DIRECTORIES PROGRAM
-#       runs PROGRAM once in each directory that the file DIRECTORIES lists, one a line,
-#       relative to the current folder, as many at once as there are processors; for each
-#       failure a line "STATUS<TAB>DIRECTORY<TAB>MESSAGE" (the message with its CR).
-#   record_of_single_runs RESULTS
-#       the record that many directories a process keep of those failures, a line
-#       "DIRECTORY: MESSAGE" each.
+#   expect_single_runs SCRATCH COUNT PROGRAM STATUS...
+#       lists the directories of SCRATCH/runs, which must be COUNT, in SCRATCH/directories;
+#       runs PROGRAM once in each, in a copy of the tree (SCRATCH/single), as many at once
+#       as there are processors; writes SCRATCH/single-results, a line
+#       "STATUS<TAB>DIRECTORY<TAB>MESSAGE" for each failure (the message with its CR), and
+#       SCRATCH/expected-record, the sorted record that many directories a process keep
+#       of them, "DIRECTORY: MESSAGE". Each STATUS must be among the failures. Ends the
+#       check through the caller's `fail`.
 
-run_singly() {
-  tr '\n' '\0' < "$1" |
+expect_single_runs() {
+  singles=$1 singles_count=$2 singles_program=$3
+  shift 3
+  (cd "$singles" && find runs -name input.txt -printf '%h\n' | sort) > "$singles/directories"
+  [ "$(wc -l < "$singles/directories")" -eq "$singles_count" ] ||
+    fail "the tree holds no $singles_count directories"
+  singles_started=$(date +%s)
+  mkdir "$singles/single"
+  cp -R "$singles/runs" "$singles/single/runs"
+  (cd "$singles/single" && tr '\n' '\0' < "$singles/directories" |
     xargs -0 -n 100 -P "$(nproc)" sh -c '
       for dir; do
         status=0
         message=$(cd "$dir" && exec "$0") || status=$?
         [ "$status" -eq 0 ] || printf "%s\t%s\t%s\n" "$status" "$dir" "$message"
-      done' "$2"
-}
-
-record_of_single_runs() {
-  awk -F '\t' '{ print $2 ": " $3 }' "$1"
+      done' "$singles_program") > "$singles/single-results"
+  awk -F '\t' '{ print $2 ": " $3 }' "$singles/single-results" | sort > "$singles/expected-record"
+  echo "single runs: $singles_count directories in $(($(date +%s) - singles_started)) s"
+  for singles_status; do
+    grep -q "^$singles_status	" "$singles/single-results" ||
+      fail "no single run ended with $singles_status"
+  done
 }
