@@ -12,8 +12,9 @@
 # A function here is the code from one symbol of .text to the next. A leaf makes no call
 # and writes no stack pointer (no push, pop, enter, leave, nor any instruction whose
 # destination is %rsp, %esp or %sp); it may end with a return or a jump. Padding between
-# functions (the nop family, xchg %ax,%ax) needs no entry. Data placed in .text (the
-# constructor lists) decodes as bad instructions and is left out.
+# functions (the nop family, xchg %ax,%ax) needs no entry. Data placed in .text, the
+# constructor lists, is left out by its symbols' names, and so is any other symbol's run
+# that decodes as bad instructions.
 set -uo pipefail
 objdump=$1
 shift
@@ -72,7 +73,10 @@ check() {
       sub(/^0+/, "", start)
       name = substr($0, index($0, "<") + 1)
       sub(/>:$/, "", name)
-      data = 0; reason = ""; outside = 0
+      # The constructor and destructor lists are data, whatever their addresses decode as
+      # (an entry whose low byte is 0x50 reads as a push).
+      data = name ~ /^(\.ctors|\.dtors|__CTOR_LIST__|__DTOR_LIST__)/
+      reason = ""; outside = 0
       next
     }
     name != "" && /^ *[0-9a-f]+:\t/ {
