@@ -651,8 +651,7 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsTheWholeRunOverManyDirectories) {
       std::ostringstream what;
       what << "run " << i << " of seed " << run_seed;
       if (options.signal != 0) what << ", SIGINT after " << options.signal_delay.count() << " us";
-      what << ": " << outcome.fault << "; " << (run.signal != 0 ? "killed by signal " : "exit ")
-           << (run.signal != 0 ? run.signal : run.exit_status);
+      what << ": " << outcome.fault << "; " << describe(run);
       faults.add(what.str());
     }
     restore(roots[static_cast<std::size_t>(worker)]);
