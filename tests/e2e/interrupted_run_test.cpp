@@ -263,16 +263,46 @@ std::string describe(const RunResult& run) {
   return text.str();
 }
 
+// The report that run_command appends to a hung run's standard error: "[hung child ...]".
+constexpr const char* HUNG_CHILD_REPORT = "[hung child ";
+
 // qemu-user (7.2, Debian's) has been seen to hang in its own start when a SIGINT reaches it
 // there, before it runs any of the program: its process waits on a futex with every signal
 // blocked and no processor time counted, as the report of a hung run shows it (about once
 // in 5,000 single runs under qemu-aarch64; never in 30,000 runs of the shipped program on
-// this processor). Such a run says nothing of the program; it is counted apart, and only
-// where an emulator runs the programs.
+// this processor). The kernel names that wait futex_wait_queue or __futex_wait, by its
+// version. Such a run says nothing of the program; it is counted apart, and only where an
+// emulator runs the programs.
 bool emulator_hung_in_its_start(const RunResult& run) {
-  return run.hung && !test_support::emulator_command().empty() && run.standard_output.empty() &&
-         run.standard_error.find("wchan futex") != std::string::npos &&
+  if (!run.hung || test_support::emulator_command().empty() || !run.standard_output.empty())
+    return false;
+  const std::size_t wchan = run.standard_error.find("wchan ");
+  if (wchan == std::string::npos) return false;
+  const std::size_t name_end = run.standard_error.find(';', wchan);
+  return run.standard_error.substr(wchan, name_end - wchan).find("futex") != std::string::npos &&
          run.standard_error.find("utime 0 stime 0]") != std::string::npos;
+}
+
+// qemu-user (the same) has also been seen to hang at its end, after the program's own exit,
+// when a SIGINT reached it then: the process's first thread has ended, a zombie, while
+// another of qemu's own threads never does, so the process is never reaped (3 times in
+// 7,000 runs over many directories and 42,000 single runs under qemu-aarch64, the program
+// single-threaded). The kernel keeps the program's exit status through the kill that ends
+// the hang, so the run is judged as the program left it; such runs are counted.
+bool emulator_hung_at_its_exit(const RunResult& run) {
+  return run.hung && !test_support::emulator_command().empty() &&
+         run.standard_error.find(HUNG_CHILD_REPORT) != std::string::npos &&
+         run.standard_error.find("State:\tZ (zombie)") != std::string::npos;
+}
+
+// The run as the program ended it, where only the emulator hung after the program's exit.
+RunResult as_the_program_ended(RunResult run, std::atomic<int>& exit_hangs) {
+  if (emulator_hung_at_its_exit(run)) {
+    run.hung = false;
+    run.standard_error.erase(run.standard_error.find(HUNG_CHILD_REPORT));
+    ++exit_hangs;
+  }
+  return run;
 }
 
 // An emulator may report a signal that ended its program on its own standard error.
@@ -390,6 +420,7 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsASingleRunOnce) {
   for (auto& counts : endings) {
     for (auto& n : counts) n = 0;
   }
+  std::atomic<int> exit_hangs{0};
   const Clock::time_point start = Clock::now();
   const int ran = run_in_parallel(count.count, loop_deadline(count), [&](int i, int worker) {
     const SingleInput& input = inputs[static_cast<std::size_t>(i) % inputs.size()];
@@ -398,7 +429,7 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsASingleRunOnce) {
     options.signal_delay = delays[static_cast<std::size_t>(i)];
     options.hang_seconds = 10;
     std::string output;
-    const RunResult run = run_once(input, worker, options, output);
+    const RunResult run = as_the_program_ended(run_once(input, worker, options, output), exit_hangs);
     std::string fault;
     const Ending ending = ending_of(run, input, output, fault);
     if (ending == Ending::fault) {
@@ -413,8 +444,9 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsASingleRunOnce) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   faults.report();
 
-  std::printf("%d of %d single runs in %.1f s, seed %llu\n", ran, count.count, seconds,
-              static_cast<unsigned long long>(run_seed));
+  std::printf("%d of %d single runs in %.1f s, seed %llu; the emulator hung at its exit %d\n",
+              ran, count.count, seconds, static_cast<unsigned long long>(run_seed),
+              exit_hangs.load());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     std::printf("  %-15s run %6lld us, delays up to %6lld us:", inputs[i].directory.name,
                 static_cast<long long>(inputs[i].run_length.count()),
@@ -613,6 +645,7 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsTheWholeRunOverManyDirectories) {
   };
 
   std::atomic<int> emulator_hangs{0};
+  std::atomic<int> exit_hangs{0};
   FaultLog faults;
   const auto trial = [&](int i, int worker, const RunOptions& options, microseconds* length) {
     std::vector<Operand> operands = tree;
@@ -621,8 +654,9 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsTheWholeRunOverManyDirectories) {
     const ScratchDir& root = *roots[static_cast<std::size_t>(worker)];
     RunOptions with_operands = options;
     with_operands.arguments = dirs_arguments(operands);
-    const RunResult run =
-        test_support::run_binary(test_support::triangle_area_path(), root.path(), with_operands);
+    const RunResult run = as_the_program_ended(
+        test_support::run_binary(test_support::triangle_area_path(), root.path(), with_operands),
+        exit_hangs);
     if (length != nullptr) *length = run.duration;
     DirsOutcome outcome = read_dirs_run(root, operands, run.standard_output, false);
     if (outcome.fault.empty() && emulator_hung_in_its_start(run) && outcome.stopped == 0 &&
@@ -699,11 +733,12 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsTheWholeRunOverManyDirectories) {
   std::printf(
       "%d of %d runs over %d directories in %.1f s, seed %llu; a run %lld us, delays up to "
       "%lld us\n  stopped before any directory %d, with a 217 line %d, without one after a "
-      "directory %d, after all directories %d; the emulator hung in its start %d\n",
+      "directory %d, after all directories %d; the emulator hung in its start %d, at its exit "
+      "%d\n",
       ran, count.count, OPERANDS, seconds, static_cast<unsigned long long>(run_seed),
       static_cast<long long>(run_length.count()),
       static_cast<long long>(run_length.count() * 5 / 4), killed.load(), in_a_directory.load(),
-      between.load(), complete.load(), emulator_hangs.load());
+      between.load(), complete.load(), emulator_hangs.load(), exit_hangs.load());
   RecordProperty("directory_runs", ran);
 }
 
