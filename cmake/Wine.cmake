@@ -224,7 +224,10 @@ if [ -O / ] && [ -z "${TRIANGLE_WINE_USER_CHOSEN:-}" ]; then
   TRIANGLE_WINE_USER_CHOSEN=1 exec '@TRIANGLE_WINE_AS_USER@' "$0" "$@"
 fi
 export WINEPREFIX='@TRIANGLE_WINEPREFIX@'
-export WINEDEBUG=-all
+# Wine's messages are off but for the errors of its memory manager, which a run meets only
+# when Wine could not lay out the process (such as "failed to map the shared user data"):
+# the process then ends with status 1 before it runs anything, and the message tells why.
+export WINEDEBUG=-all,err+virtual
 export WINEDLLOVERRIDES='@TRIANGLE_WINE_OVERRIDES@'
 export WINELOADER='@wine_loader@'
 # Starts the shared server unless one is already running for the prefix (then it ends
