@@ -429,7 +429,8 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsASingleRunOnce) {
     options.signal_delay = delays[static_cast<std::size_t>(i)];
     options.hang_seconds = 10;
     std::string output;
-    const RunResult run = as_the_program_ended(run_once(input, worker, options, output), exit_hangs);
+    const RunResult run =
+        as_the_program_ended(run_once(input, worker, options, output), exit_hangs);
     std::string fault;
     const Ending ending = ending_of(run, input, output, fault);
     if (ending == Ending::fault) {
@@ -444,9 +445,8 @@ TEST(InterruptedRun, ControlCAtAnyMomentEndsASingleRunOnce) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   faults.report();
 
-  std::printf("%d of %d single runs in %.1f s, seed %llu; the emulator hung at its exit %d\n",
-              ran, count.count, seconds, static_cast<unsigned long long>(run_seed),
-              exit_hangs.load());
+  std::printf("%d of %d single runs in %.1f s, seed %llu; the emulator hung at its exit %d\n", ran,
+              count.count, seconds, static_cast<unsigned long long>(run_seed), exit_hangs.load());
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     std::printf("  %-15s run %6lld us, delays up to %6lld us:", inputs[i].directory.name,
                 static_cast<long long>(inputs[i].run_length.count()),

@@ -95,6 +95,21 @@ DWORD WINAPI drain(void* argument) {
   return 0;
 }
 
+// What is already in a pipe, read without waiting: other children may hold its writing end.
+std::string already_in(HANDLE pipe) {
+  std::string text;
+  char chunk[4096];
+  DWORD available = 0;
+  DWORD count = 0;
+  while (
+      PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+      ReadFile(pipe, chunk, available < sizeof chunk ? available : sizeof chunk, &count, nullptr) &&
+      count > 0) {
+    text.append(chunk, count);
+  }
+  return text;
+}
+
 }  // namespace
 
 RunResult run_command(const std::vector<std::string>& command, const std::string& directory,
@@ -136,8 +151,13 @@ RunResult run_command(const std::vector<std::string>& command, const std::string
   PROCESS_INFORMATION process = {};
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(),
                       &startup, &process)) {
-    throw std::runtime_error("CreateProcess failed (system error " +
-                             std::to_string(GetLastError()) + ") for " + line);
+    // A child that Wine could not start may have said why on its standard error.
+    const DWORD error = GetLastError();
+    err_write.reset();
+    const std::string left = already_in(err_read.get());
+    throw std::runtime_error("CreateProcess failed (system error " + std::to_string(error) +
+                             ") for " + line +
+                             (left.empty() ? "" : "; its standard error: " + left));
   }
   OwnedHandle child(process.hProcess);
   OwnedHandle thread(process.hThread);
