@@ -285,10 +285,11 @@ bool emulator_hung_in_its_start(const RunResult& run) {
 
 // qemu-user (the same) has also been seen to hang at its end, after the program's own exit,
 // when a SIGINT reached it then: the process's first thread has ended, a zombie, while
-// another of qemu's own threads never does, so the process is never reaped (3 times in
-// 7,000 runs over many directories and 42,000 single runs under qemu-aarch64, the program
-// single-threaded). The kernel keeps the program's exit status through the kill that ends
-// the hang, so the run is judged as the program left it; such runs are counted.
+// another of qemu's own threads never does, so the process is never reaped (once in about
+// 9,000 runs over many directories and 54,000 single runs under qemu-aarch64 on a busy
+// machine; the program is single-threaded). The kernel keeps the program's exit status
+// through the kill that ends the hang, so the run is judged as the program left it; such
+// runs are counted.
 bool emulator_hung_at_its_exit(const RunResult& run) {
   return run.hung && !test_support::emulator_command().empty() &&
          run.standard_error.find(HUNG_CHILD_REPORT) != std::string::npos &&
