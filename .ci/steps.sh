@@ -184,14 +184,15 @@ run_steps() {
   done
 }
 
-# The CPU seconds that a running qemu-system-i386 of this tree's guest has used.
+# The CPU seconds that the running qemu-system-i386 of this tree's guests have used.
 guest_cpu_seconds() {
-  local pid
-  pid=$(python3 tools/i386-machine/machine.py status 2>/dev/null |
-        sed -n 's/.*qemu pid \([0-9]*\).*/\1/p') || true
-  [ -n "$pid" ] && [ -r "/proc/$pid/stat" ] || return 0
-  awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.0f", ($12 + $13) / tick }' \
-    "/proc/$pid/stat"
+  local pids
+  pids=$(python3 tools/i386-machine/machine.py status 2>/dev/null |
+         sed -n 's/.*qemu pid \([0-9]*\).*/\/proc\/\1\/stat/p') || true
+  [ -n "$pids" ] || return 0
+  # shellcheck disable=SC2086  # one /proc path a word
+  awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); sum += $12 + $13 }
+    END { if (NR) printf "%.0f", sum / tick }' $pids 2>/dev/null || true
 }
 
 print_summary() {
@@ -210,7 +211,7 @@ print_summary() {
   done
   printf '%-14s %-6s %6s %7s %7s\n' total "" "" "$wall_total" "$cpu_total"
   guest=$(guest_cpu_seconds)
-  [ -n "$guest" ] && echo "the emulated machine's qemu, not counted above: $guest s CPU since its boot"
+  [ -n "$guest" ] && echo "the emulated machine's qemu, not counted above: $guest s CPU since the guests' boot"
   if [ -s "$ci_retries" ]; then
     echo "ran again, $(wc -l < "$ci_retries") time(s):"
     sed 's/^/  /' "$ci_retries"

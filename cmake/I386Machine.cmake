@@ -6,12 +6,28 @@ cmake_path(NORMAL_PATH TRIANGLE_I386_MACHINE_DIR)
 set(TRIANGLE_I386_MACHINE_X87_FAULTS_UNAVAILABLE
   "qemu-system-i386 raises a pending x87 exception only at an explicit fwait, never at the store")
 
+# Each build tests in a guest of its own, named after its build folder: the guest has one
+# processor, and two builds that test at once then each have one. The configure step's own
+# commands find the name in its environment; the tests' commands are given it
+# (TRIANGLE_I386_MACHINE_RUN, the command that runs its arguments in the guest).
+cmake_path(GET CMAKE_BINARY_DIR FILENAME build_folder_name)
+set(TRIANGLE_I386_MACHINE_GUEST ${build_folder_name} CACHE STRING
+    "The emulated machine's guest in which this build's tests run")
+set(ENV{I386_MACHINE_GUEST} ${TRIANGLE_I386_MACHINE_GUEST})
+set(TRIANGLE_I386_MACHINE_RUN env I386_MACHINE_GUEST=${TRIANGLE_I386_MACHINE_GUEST}
+    ${TRIANGLE_I386_MACHINE_DIR}/run)
+
+# Where the kernel runs 32-bit code, the 32-bit builds test on this machine; ON tests them
+# in the emulated machine all the same, as a machine whose kernel runs none would.
+option(TRIANGLE_I386_MACHINE_ALWAYS
+       "Test the 32-bit builds in the emulated machine even where this kernel runs 32-bit code" OFF)
+
 # Starts the machine unless this configure step has already; `result` is the status of
 # that start, 0 when the machine is up.
 function(start_i386_machine result)
   get_property(status GLOBAL PROPERTY TRIANGLE_I386_MACHINE_START_STATUS)
   if("${status}" STREQUAL "")
-    message(STATUS "This kernel runs no 32-bit x86 programs: making the emulated machine ready")
+    message(STATUS "Making the emulated machine's guest ${TRIANGLE_I386_MACHINE_GUEST} ready")
     execute_process(COMMAND ${TRIANGLE_I386_MACHINE_DIR}/start RESULT_VARIABLE status)
     set_property(GLOBAL PROPERTY TRIANGLE_I386_MACHINE_START_STATUS ${status})
   endif()

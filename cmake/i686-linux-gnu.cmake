@@ -11,8 +11,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/LinuxCross.cmake)
 # tests run in an emulated 32-bit machine (tools/i386-machine: qemu-system-i386 with a
 # Debian i386 guest, a real 32-bit kernel), which the configure step makes ready;
 # TRIANGLE_I686_EMULATOR=qemu-user, or a machine that cannot be made, gives qemu-i386
-# instead, under which the tests that trace system calls skip.
+# instead, under which the tests that trace system calls skip. TRIANGLE_I386_MACHINE_ALWAYS
+# tests in the emulated machine where the kernel runs them too.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_IN_TRY_COMPILE)
+  include(${CMAKE_CURRENT_LIST_DIR}/I386Machine.cmake)
   if(NOT DEFINED CACHE{TRIANGLE_I686_RUNS_NATIVELY})
     set(probe ${CMAKE_BINARY_DIR}/CMakeFiles/i686_probe)
     file(WRITE ${probe}.c "int main(void) { return 0; }\n")
@@ -33,13 +35,12 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_IN_TRY_COMPILE)
   # (seen: 2.36-8cross1 against the loader of 2.36-9+deb12u15, with which the child of
   # every fork crashed in the C library). Under an emulator the sysroot's loader runs
   # them, and finds the sysroot's libraries.
-  if(NOT TRIANGLE_I686_RUNS_NATIVELY)
+  if(NOT TRIANGLE_I686_RUNS_NATIVELY OR TRIANGLE_I386_MACHINE_ALWAYS)
     set(CMAKE_BUILD_RPATH ${TRIANGLE_CROSS_SYSROOT}/lib)
     set(TRIANGLE_I686_EMULATOR machine CACHE STRING
       "What runs the tests where the kernel runs no 32-bit programs: machine or qemu-user")
     set_property(CACHE TRIANGLE_I686_EMULATOR PROPERTY STRINGS machine qemu-user)
     set(TRIANGLE_I686_QEMU_USER /usr/bin/qemu-i386 -L ${TRIANGLE_CROSS_SYSROOT})
-    include(${CMAKE_CURRENT_LIST_DIR}/I386Machine.cmake)
     if(TRIANGLE_I686_EMULATOR STREQUAL "machine")
       start_i386_machine(started)
       if(NOT started EQUAL 0)
@@ -49,8 +50,8 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_IN_TRY_COMPILE)
       endif()
     endif()
     if(TRIANGLE_I686_EMULATOR STREQUAL "machine")
-      message(STATUS "The tests run in the emulated 32-bit machine: ${TRIANGLE_I386_MACHINE_DIR}/run")
-      set(CMAKE_CROSSCOMPILING_EMULATOR ${TRIANGLE_I386_MACHINE_DIR}/run)
+      message(STATUS "The tests run in the emulated 32-bit machine: ${TRIANGLE_I386_MACHINE_RUN}")
+      set(CMAKE_CROSSCOMPILING_EMULATOR ${TRIANGLE_I386_MACHINE_RUN})
       # The test executables themselves run in the guest, and start the programs there.
       set(TRIANGLE_TESTS_RUN_IN_MACHINE ON)
       set(TRIANGLE_X87_FAULTS_UNAVAILABLE ${TRIANGLE_I386_MACHINE_X87_FAULTS_UNAVAILABLE})

@@ -4,14 +4,17 @@ image, runs commands in it through the agent on its virtio serial ports, and sto
 
   machine.py start          make the image if need be, boot the guest if none is running
   machine.py run CMD ARG... run CMD in the guest, in this directory (see ./run)
-  machine.py stop           end the guest
-  machine.py status         say whether the guest runs
+  machine.py stop [--all]   end the guest, or every guest of this tree
+  machine.py status         say which guests of this tree run
 
-One guest per source tree: its state (qemu's pid, the ports' sockets and locks, the
-console log) lives in a folder named after the tree. A run takes the first free port
-with flock, so concurrent runs each have their own, and waits while all are taken.
+A guest per source tree and name: I386_MACHINE_GUEST names it (none by default), so that
+builds of one tree that name guests of their own test at once, each on a processor of its
+own. Its state (qemu's pid, the ports' sockets and locks, the console log) lives in a
+folder named after the tree and the name. A run takes the first free port with flock, so
+concurrent runs each have their own, and waits while all are taken.
 """
 import errno
+import glob
 import fcntl
 import hashlib
 import os
@@ -68,6 +71,7 @@ PASSED_NAMES = {"REFERENCE_BUILD_CASES", "LANG", "TZ", "TERM"} | set(
 # The guest's shares: the host's /tmp and the source tree (with its build trees under
 # build/), each at its own path; I386_MACHINE_SHARES adds folders, separated by colons.
 EXIT_MACHINE = 125
+GUEST = os.environ.get("I386_MACHINE_GUEST", "")
 
 
 def shares():
@@ -81,12 +85,28 @@ def shares():
     return result
 
 
-def state_dir():
+def tree_state_prefix():
+    """The path of this tree's state folders, but for the guest's name."""
     tree = hashlib.sha256(SOURCE_TREE.encode()).hexdigest()[:12]
     base = os.environ.get("XDG_RUNTIME_DIR") or "/tmp"
-    path = os.path.join(base, "triangle-area-i386-machine-%d" % os.getuid(), tree)
+    return os.path.join(base, "triangle-area-i386-machine-%d" % os.getuid(), tree)
+
+
+def state_dir(guest=None):
+    guest = GUEST if guest is None else guest
+    if not all(c.isalnum() or c in "._-" for c in guest):
+        fail("a guest's name is letters, digits, '.', '_' and '-': %r" % guest)
+    path = tree_state_prefix() + ("-" + guest if guest else "")
     os.makedirs(path, mode=0o700, exist_ok=True)
     return path
+
+
+def tree_guests():
+    """The names of this tree's guests that have a state folder."""
+    prefix = tree_state_prefix()
+    names = [""] if os.path.isdir(prefix) else []
+    names += [path[len(prefix) + 1:] for path in glob.glob(glob.escape(prefix) + "-*")]
+    return sorted(names)
 
 
 def say(text):
@@ -173,9 +193,9 @@ class Channel:
 
 # ---- the guest -----------------------------------------------------------------------
 
-def qemu_pid():
+def qemu_pid(guest=None):
     try:
-        with open(os.path.join(state_dir(), "qemu.pid")) as f:
+        with open(os.path.join(state_dir(guest), "qemu.pid")) as f:
             pid = int(f.read().strip())
     except (OSError, ValueError):
         return None
@@ -336,17 +356,21 @@ def start(quiet=False):
         os.close(lock)
 
 
-def stop_guest():
-    pid = qemu_pid()
+def stop_guest(guest=None):
+    pid = qemu_pid(guest)
     if pid is None:
         return False
     os.kill(pid, signal.SIGTERM)
     deadline = time.monotonic() + 10
-    while qemu_pid() == pid and time.monotonic() < deadline:
+    while qemu_pid(guest) == pid and time.monotonic() < deadline:
         time.sleep(0.05)
-    if qemu_pid() == pid:
+    if qemu_pid(guest) == pid:
         os.kill(pid, signal.SIGKILL)
     return True
+
+
+def guest_label(guest):
+    return "the guest %s" % guest if guest else "the guest"
 
 
 def take_port(number):
@@ -553,8 +577,10 @@ def main():
     elif command == "start":
         start()
     elif command == "stop":
-        if stop_guest():
-            say("guest stopped")
+        guests = tree_guests() if sys.argv[2:] == ["--all"] else [GUEST]
+        for guest in guests:
+            if stop_guest(guest):
+                say("%s stopped" % guest_label(guest))
     elif command == "image":
         # The cache entries that the running guest booted: boot, then root.
         try:
@@ -563,8 +589,11 @@ def main():
         except OSError:
             fail("no guest has booted for this tree")
     elif command == "status":
-        pid = qemu_pid()
-        print("running (qemu pid %d)" % pid if pid else "not running")
+        # A line for each guest of this tree that runs.
+        for guest in tree_guests():
+            pid = qemu_pid(guest)
+            if pid:
+                print("%s running (qemu pid %d)" % (guest_label(guest), pid))
     else:
         fail("unknown command %s" % command)
 
