@@ -187,6 +187,7 @@ if(NOT DEFINED CACHE{TRIANGLE_WINE_RUNS} AND NOT CMAKE_IN_TRY_COMPILE)
         execute_process(COMMAND ${prefix_tool} save ${TRIANGLE_WINEPREFIX} ${prefix_key})
       endif()
       set(in_machine ${runs})
+      file(REMOVE_RECURSE ${TRIANGLE_WINEPREFIX}-copies-made)
     else()
       string(APPEND reason "; the emulated 32-bit machine could not be started")
     endif()
@@ -199,6 +200,37 @@ endif()
 if(NOT TRIANGLE_WINE_RUNS)
   message(STATUS "${TRIANGLE_WINE_SKIP_REASON}: the tests that run a program of this build are left out")
   set(TRIANGLE_WINE_LOADER ${wine_loader_name})
+endif()
+
+# In a pool of the emulated machine's guests each guest's Wine has a prefix of its own,
+# the first guest's with the guest's name after it: one prefix's servers in two guests would
+# each keep and write its registry. The others are copies of the first guest's, which its
+# probe has run in, made once a prefix and pool.
+if(TRIANGLE_WINE_IN_MACHINE AND NOT CMAKE_IN_TRY_COMPILE)
+  set(copies_made ${TRIANGLE_WINEPREFIX}-copies-made)
+  string(JOIN " " copies ${TRIANGLE_I386_MACHINE_OTHER_GUESTS})
+  set(made "")
+  if(EXISTS ${copies_made})
+    file(READ ${copies_made} made)
+  endif()
+  if(NOT made STREQUAL copies)
+    file(GLOB old_copies LIST_DIRECTORIES true ${TRIANGLE_WINEPREFIX}-*)
+    list(REMOVE_ITEM old_copies ${copies_made})
+    if(old_copies)
+      file(REMOVE_RECURSE ${old_copies})
+    endif()
+    foreach(guest IN LISTS TRIANGLE_I386_MACHINE_OTHER_GUESTS)
+      # cp keeps each file's owner, the build's Wine user.
+      execute_process(COMMAND cp -a ${TRIANGLE_WINEPREFIX} ${TRIANGLE_WINEPREFIX}-${guest}
+                      RESULT_VARIABLE copied)
+      if(NOT copied EQUAL 0)
+        message(FATAL_ERROR "The Wine prefix could not be copied for the guest ${guest}")
+      endif()
+      # The file in which a server names its socket folder: each copy has a server of its own.
+      file(REMOVE ${TRIANGLE_WINEPREFIX}-${guest}/wineserver)
+    endforeach()
+    file(WRITE ${copies_made} "${copies}")
+  endif()
 endif()
 
 if(TRIANGLE_WINE_IN_MACHINE)
@@ -226,6 +258,11 @@ if [ -O / ] && [ -z "${TRIANGLE_WINE_USER_CHOSEN:-}" ]; then
   TRIANGLE_WINE_USER_CHOSEN=1 exec '@TRIANGLE_WINE_AS_USER@' "$0" "$@"
 fi
 export WINEPREFIX='@TRIANGLE_WINEPREFIX@'
+# In a guest of the emulated machine other than the build's first, the guest's own prefix.
+if [ -f /run/i386-machine/guest ]; then
+  read -r guest < /run/i386-machine/guest
+  [ "$guest" = '@TRIANGLE_I386_MACHINE_GUEST@' ] || WINEPREFIX=$WINEPREFIX-$guest
+fi
 # Wine's messages are off but for the errors of its memory manager, which a run meets only
 # when Wine could not lay out the process (such as "failed to map the shared user data"):
 # the process then ends with status 1 before it runs anything, and the message tells why.

@@ -9,10 +9,14 @@ image, runs commands in it through the agent on its virtio serial ports, and sto
 
 A guest per source tree and name: I386_MACHINE_GUEST names it (none by default), so that
 builds of one tree that name guests of their own test at once, each on a processor of its
-own. Its state (qemu's pid, the ports' sockets and locks, the console log) lives in a
-folder named after the tree and the name. A run takes the first free port with flock, so
-concurrent runs each have their own, and waits while all are taken.
+own. I386_MACHINE_GUESTS=N makes that a pool of N guests of the same image: NAME, NAME-2
+... NAME-N, which `start` boots together and among which a run takes a free port, so that
+one build's tests spread over N processors. Each guest's state (qemu's pid, the ports'
+sockets and locks, the console log) lives in a folder named after the tree and the guest.
+A run takes the first free port with flock, so concurrent runs each have their own, and
+waits while all are taken.
 """
+import concurrent.futures
 import errno
 import glob
 import fcntl
@@ -72,6 +76,16 @@ PASSED_NAMES = {"REFERENCE_BUILD_CASES", "LANG", "TZ", "TERM"} | set(
 # build/), each at its own path; I386_MACHINE_SHARES adds folders, separated by colons.
 EXIT_MACHINE = 125
 GUEST = os.environ.get("I386_MACHINE_GUEST", "")
+POOL_SIZE = int(os.environ.get("I386_MACHINE_GUESTS", "1"))
+
+
+def pool():
+    """The names of the guests that this command's runs spread over."""
+    def member(index):
+        if index == 1:
+            return GUEST
+        return "%s-%d" % (GUEST, index) if GUEST else "%d" % index
+    return [member(index) for index in range(1, max(1, POOL_SIZE) + 1)]
 
 
 def shares():
@@ -114,20 +128,20 @@ def say(text):
     sys.stderr.flush()
 
 
-def fail(text, show_console=False):
+def fail(text, show_console_of=None):
     say(text)
-    if show_console:
-        show_console_log()
+    if show_console_of is not None:
+        show_console_log(show_console_of)
     os._exit(EXIT_MACHINE)
 
 
-def show_console_log(lines=40):
+def show_console_log(guest, lines=40):
     try:
-        with open(os.path.join(state_dir(), "console.log"), "rb") as log:
+        with open(os.path.join(state_dir(guest), "console.log"), "rb") as log:
             tail = log.read().splitlines()[-lines:]
     except OSError:
         return
-    say("the guest's console, last %d lines:" % len(tail))
+    say("the console of %s, last %d lines:" % (guest_label(guest), len(tail)))
     for line in tail:
         sys.stderr.write("  | %s\n" % line.decode("utf-8", "replace"))
     sys.stderr.flush()
@@ -208,23 +222,23 @@ def qemu_pid(guest=None):
     return pid
 
 
-def port_socket(number):
-    return os.path.join(state_dir(), "cmd%d.sock" % number)
+def port_socket(guest, number):
+    return os.path.join(state_dir(guest), "cmd%d.sock" % number)
 
 
-def answers(limit):
+def answers(guest, limit):
     """Whether the agent answers on a port that no run holds, within limit seconds. Ports
     that runs hold all count as an answer."""
     deadline = time.monotonic() + limit
     while time.monotonic() < deadline:
         busy = 0
         for number in range(PORTS):
-            lock = take_port(number)
+            lock = take_port(guest, number)
             if lock is None:
                 busy += 1
                 continue
             try:
-                channel = Channel(port_socket(number))
+                channel = Channel(port_socket(guest, number))
                 ok = channel.greet(max(0.1, deadline - time.monotonic()))
                 channel.close()
                 return ok
@@ -254,12 +268,12 @@ def make_image(quiet):
     return boot, root, time.monotonic() - started
 
 
-def boot_guest(boot, root):
-    state = state_dir()
+def boot_guest(guest, boot, root):
+    state = state_dir(guest)
     console = os.path.join(state, "console.log")
     for number in range(PORTS):
         try:
-            os.unlink(port_socket(number))
+            os.unlink(port_socket(guest, number))
         except FileNotFoundError:
             pass
     command = [
@@ -275,7 +289,7 @@ def boot_guest(boot, root):
         "-device", "virtio-serial-pci,max_ports=%d" % (PORTS + 1),
         "-pidfile", os.path.join(state, "qemu.pid"),
     ]
-    append = "console=ttyS0 panic=-1 quiet i386m.mode=agent"
+    append = "console=ttyS0 panic=-1 quiet i386m.mode=agent i386m.guest=%s" % (guest or "-")
     for number, folder in enumerate(shares()):
         if any(c.isspace() for c in folder) or "," in folder:
             fail("a shared folder's path may hold no space or comma: %s" % folder)
@@ -284,7 +298,8 @@ def boot_guest(boot, root):
         append += " i386m.share=share%d:%s" % (number, folder)
     for number in range(PORTS):
         command += [
-            "-chardev", "socket,id=cmd%d,path=%s,server=on,wait=off" % (number, port_socket(number)),
+            "-chardev", "socket,id=cmd%d,path=%s,server=on,wait=off"
+            % (number, port_socket(guest, number)),
             "-device", "virtserialport,chardev=cmd%d,name=cmd%d" % (number, number),
         ]
     command += ["-append", append]
@@ -305,10 +320,21 @@ def boot_guest(boot, root):
 
 
 def start(quiet=False):
-    """Boots the guest unless one runs already. Returns how long it took."""
-    state = state_dir()
+    """Boots every guest of the pool that does not run already, beside each other."""
+    boot, root, image_time = make_image(quiet)
+    if not quiet:
+        say("image ready in %.1f s" % image_time)
+    with concurrent.futures.ThreadPoolExecutor(len(pool())) as boots:
+        started = [boots.submit(start_guest, guest, boot, root, quiet) for guest in pool()]
+        for each in started:
+            each.result()
+
+
+def start_guest(guest, boot, root, quiet):
+    """Boots the guest unless it runs already, on the image's entries boot and root."""
+    state = state_dir(guest)
     lock = os.open(os.path.join(state, "start.lock"), os.O_RDWR | os.O_CREAT, 0o600)
-    # Another start may be making the image: each of its steps has a limit of its own.
+    # Another start may be booting this guest, within its own limits.
     deadline = time.monotonic() + START_WAIT_LIMIT
     while True:
         try:
@@ -319,39 +345,38 @@ def start(quiet=False):
                 fail("another start held the guest for %.0f s" % START_WAIT_LIMIT)
             time.sleep(0.5)
     try:
-        boot, root, image_time = make_image(quiet)
         entries = os.path.join(state, "entries")
-        if qemu_pid() is not None and answers(HELLO_LIMIT):
+        if qemu_pid(guest) is not None and answers(guest, HELLO_LIMIT):
             try:
                 with open(entries) as f:
                     if f.read().split() == [boot, root]:
                         if not quiet:
-                            say("the guest runs already")
-                        return None
+                            say("%s runs already" % guest_label(guest))
+                        return
             except OSError:
                 pass
-            say("the image changed: booting the guest again")
-        stop_guest()
+            say("the image changed: booting %s again" % guest_label(guest))
+        stop_guest(guest)
         with open(entries, "w") as f:
             f.write("%s\n%s\n" % (boot, root))
         started = time.monotonic()
-        process = boot_guest(boot, root)
+        process = boot_guest(guest, boot, root)
         deadline = started + BOOT_LIMIT
         while True:
             if process.poll() is not None:
                 with open(os.path.join(state, "qemu.log"), "rb") as log:
                     sys.stderr.write(log.read().decode("utf-8", "replace"))
-                fail("qemu-system-i386 ended with %d while booting" % process.returncode, True)
-            if all(os.path.exists(port_socket(n)) for n in range(PORTS)) and answers(1.0):
+                fail("qemu-system-i386 of %s ended with %d while booting"
+                     % (guest_label(guest), process.returncode), guest)
+            if all(os.path.exists(port_socket(guest, n)) for n in range(PORTS)) and \
+                    answers(guest, 1.0):
                 break
             if time.monotonic() > deadline:
-                stop_guest()
-                fail("the guest did not answer within %.0f s" % BOOT_LIMIT, True)
+                stop_guest(guest)
+                fail("%s did not answer within %.0f s" % (guest_label(guest), BOOT_LIMIT), guest)
             time.sleep(0.2)
-        boot_time = time.monotonic() - started
         if not quiet:
-            say("image ready in %.1f s, guest booted in %.1f s" % (image_time, boot_time))
-        return boot_time
+            say("%s booted in %.1f s" % (guest_label(guest), time.monotonic() - started))
     finally:
         os.close(lock)
 
@@ -373,8 +398,9 @@ def guest_label(guest):
     return "the guest %s" % guest if guest else "the guest"
 
 
-def take_port(number):
-    fd = os.open(os.path.join(state_dir(), "cmd%d.lock" % number), os.O_RDWR | os.O_CREAT, 0o600)
+def take_port(guest, number):
+    fd = os.open(os.path.join(state_dir(guest), "cmd%d.lock" % number), os.O_RDWR | os.O_CREAT,
+                 0o600)
     try:
         fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
     except OSError:
@@ -383,35 +409,59 @@ def take_port(number):
     return fd
 
 
+def free_port():
+    """A free port of the pool's guest that has the most free ones (each guest has one
+    processor: the runs spread evenly), with its lock taken; None when all are taken."""
+    best = None
+    for guest in sorted(pool(), key=lambda _: secrets.randbits(16)):
+        locks = []
+        for number in range(PORTS):
+            lock = take_port(guest, number)
+            if lock is not None:
+                locks.append((number, lock))
+        if best is None or len(locks) > len(best[1]):
+            if best is not None:
+                for _, lock in best[1]:
+                    os.close(lock)
+            best = (guest, locks)
+        else:
+            for _, lock in locks:
+                os.close(lock)
+    guest, locks = best
+    if not locks:
+        return None
+    number, lock = locks[secrets.randbelow(len(locks))]
+    for _, other in locks:
+        if other != lock:
+            os.close(other)
+    return guest, number, lock
+
+
 def connect():
-    """A greeted channel on a free port, and the port's lock; the guest is started first
-    if none runs."""
+    """A greeted channel on a free port, and the port's lock; the pool's guests are started
+    first if one of them does not answer."""
     waited_since = time.monotonic()
     started_once = False
-    first = secrets.randbelow(PORTS)
     while True:
-        for i in range(PORTS):
-            number = (first + i) % PORTS
-            lock = take_port(number)
-            if lock is None:
-                continue
-            try:
-                channel = Channel(port_socket(number))
-                if channel.greet(HELLO_LIMIT):
-                    return channel, lock
-                channel.close()
-            except OSError:
-                pass
-            os.close(lock)
-            if started_once:
-                fail("the guest does not answer", True)
-            start(quiet=True)
-            started_once = True
-            break
-        else:
+        taken = free_port()
+        if taken is None:
             if time.monotonic() - waited_since > PORT_WAIT_LIMIT:
-                fail("no port of the guest came free within %.0f s" % PORT_WAIT_LIMIT)
+                fail("no port of the guests came free within %.0f s" % PORT_WAIT_LIMIT)
             time.sleep(0.02)
+            continue
+        guest, number, lock = taken
+        try:
+            channel = Channel(port_socket(guest, number))
+            if channel.greet(HELLO_LIMIT):
+                return guest, channel, lock
+            channel.close()
+        except OSError:
+            pass
+        os.close(lock)
+        if started_once:
+            fail("%s does not answer" % guest_label(guest), guest)
+        start(quiet=True)
+        started_once = True
 
 
 # ---- a run ---------------------------------------------------------------------------
@@ -505,7 +555,7 @@ def run(arguments):
                input_path, input_offset, str(len(environment))] + environment + list(arguments)
     request = b"".join(s.encode("utf-8", "surrogateescape") + b"\0" for s in strings)
 
-    channel, lock = connect()
+    guest, channel, lock = connect()
     # Signals for this run go to the command in the guest; how it ends is this run's end.
     forwarded = []
     for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
@@ -543,7 +593,7 @@ def run(arguments):
         if channel.sock in ready:
             data = channel.sock.recv(1 << 16)
             if not data:
-                fail("the guest left during the command", True)
+                fail("%s left during the command" % guest_label(guest), guest)
             channel.buffer += data
             for kind, payload in channel.frames():
                 if kind in outputs:
@@ -577,7 +627,7 @@ def main():
     elif command == "start":
         start()
     elif command == "stop":
-        guests = tree_guests() if sys.argv[2:] == ["--all"] else [GUEST]
+        guests = tree_guests() if sys.argv[2:] == ["--all"] else pool()
         for guest in guests:
             if stop_guest(guest):
                 say("%s stopped" % guest_label(guest))
