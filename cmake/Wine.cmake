@@ -111,14 +111,47 @@ export XDG_CACHE_HOME="$cache"
   endif()
 endif()
 
+# On this machine each Wine program starts with the address randomization off for its
+# process (setarch -R: the personality ADDR_NO_RANDOMIZE), which the processes it starts
+# inherit. This Wine has no preloader to reserve its fixed ranges before anything else is
+# mapped, and its loaders are linked at 0x7d000000. The kernel puts a 64-bit program's
+# heap (brk) at a random page up to 1 GB above the program's end, and that heap, 132 KB
+# when Wine lays out the process, now and then covers 0x7ffe0000, the fixed address of
+# the shared user data: Wine then ends the process with status 1 before it runs anything
+# ("failed to map the shared user data: c0000018"), and a CreateProcess of it fails with
+# 1359. Under load, 6 of 42,000 starts of a trivial program under the 64-bit loader
+# failed so, half of them started by CreateProcess; the heap of each of the other three,
+# seen as it ended, covered that page.
+# With the randomization off the heap begins right after the loader, 48 MB below the
+# page, and 63,000 such starts met no failure. The 32-bit loader's heap moves over 32 MB
+# only and ends below 0x7f005000; its programs start the same way all the same, so that
+# every process of the build is laid out alike. Where the system refuses the personality
+# (a container's filter may), they start as before; so do those in the emulated 32-bit
+# machine, whose kernel moves their heaps over 32 MB.
+find_program(TRIANGLE_SETARCH setarch)
+set(wine_fixed_layout "")
+if(TRIANGLE_SETARCH)
+  execute_process(COMMAND ${TRIANGLE_SETARCH} -R true RESULT_VARIABLE fixed
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(fixed EQUAL 0)
+    set(wine_fixed_layout ${TRIANGLE_SETARCH} -R)
+  endif()
+endif()
+
 # Runs the probe under Wine with `loader`, through the words of `through` (none: on this
-# machine), and sets `runs` and `reason`. The first run also makes the prefix.
+# machine, where the layout is fixed as above), and sets `runs` and `reason`. The first run
+# also makes the prefix.
 function(run_wine_probe probe loader server through)
   message(STATUS "Running a ${wine_image_kind} program under Wine ${ARGN}(makes the prefix where there is none)")
+  if(through)
+    set(layout "")
+  else()
+    set(layout ${wine_fixed_layout})
+  endif()
   execute_process(
     COMMAND ${through} ${TRIANGLE_WINE_AS_USER} env WINEPREFIX=${TRIANGLE_WINEPREFIX}
             WINEDEBUG=-all WINEDLLOVERRIDES=${TRIANGLE_WINE_OVERRIDES} WINELOADER=${loader}
-            ${loader} ${probe}.exe
+            ${layout} ${loader} ${probe}.exe
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     RESULT_VARIABLE ran OUTPUT_VARIABLE said ERROR_VARIABLE said TIMEOUT 900)
   # The server writes the prefix's registry out as it ends.
@@ -245,9 +278,15 @@ if(TRIANGLE_WINE_IN_MACHINE)
   endif()
   set(TRIANGLE_TESTS_RUN_IN_MACHINE ON)
   set(TRIANGLE_X87_FAULTS_UNAVAILABLE ${TRIANGLE_I386_MACHINE_X87_FAULTS_UNAVAILABLE})
+  set(wine_layout "")
 else()
   set(wine_loader ${TRIANGLE_WINE_LOADER})
   set(wine_server ${TRIANGLE_WINESERVER})
+  # The words that fix the layout (above), quoted for the script.
+  list(JOIN wine_fixed_layout "' '" wine_layout)
+  if(wine_layout)
+    set(wine_layout "'${wine_layout}' ")
+  endif()
 endif()
 
 set(TRIANGLE_WINE_RUN ${CMAKE_BINARY_DIR}/wine/run)
@@ -274,9 +313,11 @@ export WINELOADER='@wine_loader@'
 # new server starts and which outlive it, keep a standard stream of a caller's: a reader
 # of a run's output through a pipe would otherwise wait for them to end.
 if '@wine_server@' -p@TRIANGLE_WINESERVER_PERSISTENCE@ </dev/null >/dev/null 2>&1; then
-  '@wine_loader@' cmd /c exit 0 </dev/null >/dev/null 2>&1
+  @wine_layout@'@wine_loader@' cmd /c exit 0 </dev/null >/dev/null 2>&1
 fi
-exec '@wine_loader@' "$@"
+# With the address randomization off where the build found it may be (cmake/Wine.cmake):
+# with it on, the 64-bit loader's heap now and then lands on the shared user data.
+exec @wine_layout@'@wine_loader@' "$@"
 ]])
 file(CHMOD ${TRIANGLE_WINE_RUN} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
