@@ -297,10 +297,13 @@ if [ -O / ] && [ -z "${TRIANGLE_WINE_USER_CHOSEN:-}" ]; then
   TRIANGLE_WINE_USER_CHOSEN=1 exec '@TRIANGLE_WINE_AS_USER@' "$0" "$@"
 fi
 export WINEPREFIX='@TRIANGLE_WINEPREFIX@'
-# In a guest of the emulated machine other than the build's first, the guest's own prefix.
+# In a guest of the build's pool in the emulated machine other than the first, the guest's
+# own prefix.
 if [ -f /run/i386-machine/guest ]; then
   read -r guest < /run/i386-machine/guest
-  [ "$guest" = '@TRIANGLE_I386_MACHINE_GUEST@' ] || WINEPREFIX=$WINEPREFIX-$guest
+  case $guest in
+    '@TRIANGLE_I386_MACHINE_GUEST@'-[0-9]*) WINEPREFIX=$WINEPREFIX-$guest ;;
+  esac
 fi
 # Wine's messages are off but for the errors of its memory manager, which a run meets only
 # when Wine could not lay out the process (such as "failed to map the shared user data"):
