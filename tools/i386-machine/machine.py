@@ -412,29 +412,17 @@ def take_port(guest, number):
 def free_port():
     """A free port of the pool's guest that has the most free ones (each guest has one
     processor: the runs spread evenly), with its lock taken; None when all are taken."""
-    best = None
-    for guest in sorted(pool(), key=lambda _: secrets.randbits(16)):
-        locks = []
-        for number in range(PORTS):
-            lock = take_port(guest, number)
-            if lock is not None:
-                locks.append((number, lock))
-        if best is None or len(locks) > len(best[1]):
-            if best is not None:
-                for _, lock in best[1]:
-                    os.close(lock)
-            best = (guest, locks)
-        else:
-            for _, lock in locks:
-                os.close(lock)
-    guest, locks = best
-    if not locks:
-        return None
-    number, lock = locks[secrets.randbelow(len(locks))]
-    for _, other in locks:
-        if other != lock:
-            os.close(other)
-    return guest, number, lock
+    free = {}
+    for guest in pool():
+        taken = ((number, take_port(guest, number)) for number in range(PORTS))
+        free[guest] = [(number, lock) for number, lock in taken if lock is not None]
+    # Ties go to any of the guests, so that runs that start together spread too.
+    guest = max(sorted(free, key=lambda _: secrets.randbits(16)), key=lambda g: len(free[g]))
+    kept = free[guest].pop(secrets.randbelow(len(free[guest]))) if free[guest] else None
+    for ports in free.values():
+        for _, lock in ports:
+            os.close(lock)
+    return None if kept is None else (guest, *kept)
 
 
 def connect():
